@@ -1,0 +1,61 @@
+#pragma once
+// The preference store: integers, floats and texts by key, kept in `preferences.json` in the data folder as
+// {"ints": {...}, "floats": {...}, "strings": {...}}.
+//
+// A key holds one kind at a time; reading it as another kind gives the default. Saving writes a temporary file,
+// checks it, syncs it and renames it over the old one, so that a failure at any step leaves the old file whole.
+// An unreadable file is moved aside, never overwritten.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/scene/engine.hpp"
+
+namespace engine {
+
+/// The steps of a save, for tests that make one fail.
+enum class WriteStep { Create, Write, ShortWrite, Sync, Rename };
+
+class PreferenceStore final : public Service {
+public:
+    explicit PreferenceStore(Engine& engine);
+
+    /// Reads the store from `file`; an unreadable file is kept under another name and the store starts empty.
+    void Open(std::filesystem::path file);
+    const std::filesystem::path& File() const { return file_; }
+
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    void SetInt(std::string_view key, int value) { Set(key, value); }
+    void SetFloat(std::string_view key, float value) { Set(key, value); }
+    void SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+    bool HasKey(std::string_view key) const { return values_.contains(key); }
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    /// Writes the store if it changed since the last save. False, with an error in the log, when the disk refused;
+    /// the old file then stays as it was.
+    bool Save();
+    /// Tests only: the step that fails on the next saves, or none.
+    std::function<bool(WriteStep)> failStep;
+    int SaveCount() const { return saves_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    void Set(std::string_view key, Value value);
+    std::string Serialise() const;
+    bool WriteAtomically(const std::string& text);
+
+    Engine& engine_;
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    int saves_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// Components: the behaviour of scene objects.
+//
+// The engine calls a component in a fixed order (see Engine): OnCreate when it is added to an active object (or when
+// its object first becomes active), OnEnable and OnDisable as it becomes active and enabled or stops being so,
+// OnStart before any other callback of a frame reaches it, then its per-frame callbacks while it is enabled and its
+// object active, OnQuit when the program ends and OnDestroy before it is freed. Exceptions that leave a callback are
+// logged with the object's name and end only that callback.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/scene/scene_object.hpp"
+
+namespace engine {
+
+class Engine;
+struct ComponentType;
+struct RoutineSlot;
+
+/// A running routine started on a component; stops it, or tells whether it still runs.
+struct RoutineHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+class Component : public EngineObject {
+public:
+    SceneObject& Object() const { return *object_; }
+    Engine& GetEngine() const { return object_->GetEngine(); }
+    std::string DisplayName() const override { return object_->name; }
+    /// The registered type name, "Component" for unregistered types.
+    std::string_view TypeName() const;
+    const ComponentType* Type() const { return type_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled, object active, not being destroyed.
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+
+    /// Runs `routine` to its first wait now, then from frame to frame until it ends, its component is destroyed or
+    /// its object is deactivated. Returns a null handle on an inactive object, where nothing runs.
+    RoutineHandle Start(Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRunning(RoutineHandle handle) const;
+
+    template <class T>
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
+
+protected:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnGui() {}
+    virtual void OnQuit() {}
+    virtual void OnDestroy() {}
+    /// The program was sent to the background (true) or came back (false).
+    virtual void OnPause(bool paused) { (void)paused; }
+    /// Contacts of this object's trigger or body with `other`, a collider component.
+    virtual void OnTriggerEnter(Component& other) { (void)other; }
+    virtual void OnTriggerStay(Component& other) { (void)other; }
+    virtual void OnTriggerExit(Component& other) { (void)other; }
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    friend class RoutineScheduler;
+    friend class ComponentCalls;
+    friend class SceneBuilder;
+
+    SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    RoutineSlot* routines_ = nullptr;  // intrusive list of this component's running routines
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroying_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Loading and unloading scenes by name or build index, at once or in the background, alone or added.
+//
+// Scene names ignore case. A load asked for during a frame lands at the start of a later frame, never under a
+// running callback: a single load first destroys every scene but the persistent one. The build list
+// ("build.json" in the content) gives the build indexes.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "engine/core/routine.hpp"
+
+namespace engine {
+
+class Engine;
+class Scene;
+struct SceneDocument;
+
+enum class LoadMode { Single, Additive };
+
+/// A background load or unload; done once the scene has landed (or gone).
+class SceneOperation : public AsyncOperation {
+public:
+    bool IsDone() const override { return done_; }
+    float Progress() const override { return done_ ? 1.0f : (read_ ? 0.9f : 0.0f); }
+    /// False when the scene could not be loaded; the log says why.
+    bool Succeeded() const { return succeeded_; }
+
+private:
+    friend class SceneManager;
+    bool done_ = false;
+    bool read_ = false;
+    bool succeeded_ = false;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+
+    /// Lands at the start of the next frame. False (with a log line listing the scenes) for an unknown name.
+    bool Load(std::string_view name, LoadMode mode = LoadMode::Single);
+    bool Load(int buildIndex, LoadMode mode = LoadMode::Single);
+    /// Reads and parses off the main thread; lands at the start of a frame once ready.
+    std::shared_ptr<SceneOperation> LoadAsync(std::string_view name, LoadMode mode = LoadMode::Single);
+    std::shared_ptr<SceneOperation> LoadAsync(int buildIndex, LoadMode mode = LoadMode::Single);
+    /// Destroys an additively loaded scene's objects at the start of the next frame.
+    std::shared_ptr<SceneOperation> UnloadAsync(std::string_view name);
+    /// Builds a scene now; only for start-up and tests, never from a callback.
+    bool LoadNow(std::string_view name, LoadMode mode = LoadMode::Single);
+
+    Scene& Active() const { return *active_; }
+    void SetActive(Scene& scene) { active_ = &scene; }
+    /// A loaded scene by name (any case), or null.
+    Scene* Find(std::string_view name) const;
+    const std::vector<std::unique_ptr<Scene>>& Loaded() const { return loaded_; }
+    /// The scene's name as the content spells it, or nothing when it is not in the content.
+    std::optional<std::string> Resolve(std::string_view name) const;
+    std::optional<std::string> NameAt(int buildIndex) const;
+    int BuildIndexOf(std::string_view name) const;
+    std::vector<std::string> AllNames() const;
+    /// Raised after a scene has been built and its components created, before they start.
+    Event<Scene&> loaded;
+
+    /// Called by the engine at the start of a frame.
+    void LandPending();
+    bool HasPending() const { return !pending_.empty(); }
+
+private:
+    struct Request;
+    void RefreshNames();
+    std::shared_ptr<SceneOperation> Enqueue(std::string name, LoadMode mode, bool async, bool unload);
+    bool Land(Request& request);
+    void UnloadAllButPersistent();
+
+    Engine& engine_;
+    std::vector<std::string> buildList_;
+    std::vector<std::string> names_;
+    std::vector<std::unique_ptr<Scene>> loaded_;
+    Scene* active_ = nullptr;
+    std::vector<std::shared_ptr<Request>> pending_;
+};
+
+}  // namespace engine

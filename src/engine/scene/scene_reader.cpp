@@ -1,0 +1,723 @@
+#include "engine/scene/scene_reader.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/component_types.hpp"
+#include "engine/scene/engine.hpp"
+#include "engine/scene/resources.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/scene_manager.hpp"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+SceneDocument ParseBytes(const std::vector<unsigned char>& bytes, std::string file) {
+    SceneDocument doc;
+    doc.file = std::move(file);
+    try {
+        doc.tree = std::make_shared<const json>(json::parse(bytes.begin(), bytes.end()));
+    } catch (const json::exception& e) {
+        doc.error = e.what();
+    }
+    return doc;
+}
+
+// The shortest decimal that reads back as the same float, as a JSON number.
+double ShortestDouble(float v) {
+    char buffer[32];
+    const auto end = fmt::format_to_n(buffer, sizeof buffer - 1, "{}", v).out;
+    double d = v;
+    std::from_chars(buffer, end, d);
+    return d;
+}
+
+}  // namespace
+
+// Reading
+
+void ReadContext::Error(std::string_view reason) const {
+    ++errors_;
+    engine_.GetLog().Error("{}: object '{}', field '{}': {}", file_, objectPath_.empty() ? "-" : objectPath_,
+                           field_.empty() ? "-" : field_, reason);
+}
+
+const FieldInfo* FieldList::FindField(std::string_view name) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const OperationInfo* FieldList::FindOperation(std::string_view name) const {
+    for (const OperationInfo& o : operations)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+bool ConvertEventValue(const EventValue& from, bool& to) {
+    if (auto* b = std::get_if<bool>(&from)) return to = *b, true;
+    if (auto* i = std::get_if<int>(&from)) return to = *i != 0, true;
+    return false;
+}
+bool ConvertEventValue(const EventValue& from, int& to) {
+    if (auto* i = std::get_if<int>(&from)) return to = *i, true;
+    if (auto* f = std::get_if<float>(&from)) return to = static_cast<int>(*f), true;
+    if (auto* b = std::get_if<bool>(&from)) return to = *b ? 1 : 0, true;
+    return false;
+}
+bool ConvertEventValue(const EventValue& from, float& to) {
+    if (auto* f = std::get_if<float>(&from)) return to = *f, true;
+    if (auto* i = std::get_if<int>(&from)) return to = static_cast<float>(*i), true;
+    return false;
+}
+bool ConvertEventValue(const EventValue& from, std::string& to) {
+    if (auto* s = std::get_if<std::string>(&from)) return to = *s, true;
+    return false;
+}
+
+namespace {
+
+struct PlainCodec : FieldCodec {
+    using ReadFn = bool (*)(const json&, void*);
+    using WriteFn = void (*)(json&, const void*);
+    PlainCodec(const char* expected, ReadFn read, WriteFn write) : expected(expected), read(read), write(write) {}
+    void Read(const json& value, void* field, ReadContext& ctx) const override {
+        if (!read(value, field)) ctx.Error(fmt::format("expected {}", expected));
+    }
+    void Write(json& out, const void* field, const WriteContext&) const override { write(out, field); }
+    const char* expected;
+    ReadFn read;
+    WriteFn write;
+};
+
+bool ReadFloats(const json& v, float* out, std::size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!v[i].is_number()) return false;
+    for (std::size_t i = 0; i < n; ++i) out[i] = v[i].get<float>();
+    return true;
+}
+
+void WriteFloats(json& out, const float* in, std::size_t n) {
+    out = json::array();
+    for (std::size_t i = 0; i < n; ++i) out.push_back(ShortestDouble(in[i]));
+}
+
+}  // namespace
+
+#define ENGINE_DEFINE_CODEC(T, expected, readBody, writeBody) \
+    const FieldCodec& Codec<T>::Get() {                       \
+        static const PlainCodec codec(                        \
+            expected,                                         \
+            [](const json& v, void* f) -> bool {              \
+                auto& x = *static_cast<T*>(f);                \
+                readBody;                                     \
+            },                                                \
+            [](json& out, const void* f) {                    \
+                const auto& x = *static_cast<const T*>(f);    \
+                writeBody;                                    \
+            });                                               \
+        return codec;                                         \
+    }
+
+ENGINE_DEFINE_CODEC(bool, "true or false", if (!v.is_boolean()) return false; x = v.get<bool>(); return true;, out = x)
+ENGINE_DEFINE_CODEC(
+    int, "a whole number",
+    if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i < INT32_MIN || i > INT32_MAX) return false;
+        x = static_cast<int>(i);
+        return true;
+    } if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int>(v.get<double>()))) {
+        x = static_cast<int>(v.get<double>());
+        return true;
+    } return false;
+    , out = x)
+ENGINE_DEFINE_CODEC(float, "a number", if (!v.is_number()) return false; x = v.get<float>(); return true;
+                    , out = ShortestDouble(x))
+ENGINE_DEFINE_CODEC(std::string, "a text", if (!v.is_string()) return false; x = v.get<std::string>(); return true;
+                    , out = x)
+ENGINE_DEFINE_CODEC(Vector2, "[x, y]", return ReadFloats(v, &x.x, 2);, WriteFloats(out, &x.x, 2))
+ENGINE_DEFINE_CODEC(Vector3, "[x, y, z]", return ReadFloats(v, &x.x, 3);, WriteFloats(out, &x.x, 3))
+ENGINE_DEFINE_CODEC(Color, "[r, g, b, a] or [r, g, b]", if (ReadFloats(v, &x.r, 4)) return true;
+                    if (!ReadFloats(v, &x.r, 3)) return false; x.a = 1; return true;, WriteFloats(out, &x.r, 4))
+ENGINE_DEFINE_CODEC(Rect, "[x, y, width, height]", return ReadFloats(v, &x.x, 4);, WriteFloats(out, &x.x, 4))
+ENGINE_DEFINE_CODEC(Quaternion, "Euler angles [x, y, z]", Vector3 e; if (!ReadFloats(v, &e.x, 3)) return false;
+                    x = Quaternion::Euler(e); return true;, const Vector3 e = x.EulerAngles();
+                    WriteFloats(out, &e.x, 3))
+#undef ENGINE_DEFINE_CODEC
+
+namespace codec {
+
+std::size_t ArraySize(const json& value, ReadContext& ctx) {
+    if (value.is_array()) return value.size();
+    ctx.Error("expected a list");
+    return 0;
+}
+const json& Element(const json& value, std::size_t index) { return value[index]; }
+void MakeArray(json& out) { out = json::array(); }
+json& Append(json& out) { return out.emplace_back(); }
+void WriteString(json& out, std::string_view text) { out = std::string(text); }
+void WriteNull(json& out) { out = nullptr; }
+
+int ReadEnum(const json& value, const std::string_view* names, std::size_t count, ReadContext& ctx) {
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < count; ++i)
+            if (names[i] == s) return static_cast<int>(i);
+    } else if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if (i >= 0 && i < static_cast<std::int64_t>(count)) return static_cast<int>(i);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(names[i]);
+    ctx.Error(fmt::format("expected one of: {}", list));
+    return -1;
+}
+
+namespace {
+
+// Resolves a reference path against the holder ("Child", "../Sibling", ".") or the roots ("/Root/Child").
+SceneObject* Resolve(std::string_view path, SceneObject* holder, const std::vector<SceneObject*>& roots,
+                     Engine& engine) {
+    if (path.starts_with('/')) {
+        std::string_view rest = path.substr(1);
+        const std::size_t slash = rest.find('/');
+        const std::string_view first = rest.substr(0, slash);
+        const std::string_view below = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        auto search = [&](const std::vector<SceneObject*>& list) -> SceneObject* {
+            for (SceneObject* r : list)
+                if (r->name == first) {
+                    Transform* t = below.empty() ? &r->transform : r->transform.Find(below);
+                    if (t) return &t->Object();
+                }
+            return nullptr;
+        };
+        if (SceneObject* o = search(roots)) return o;
+        if (holder)
+            if (SceneObject* o = search(holder->GetScene().Roots())) return o;
+        for (const auto& scene : engine.Scenes().Loaded())
+            if (SceneObject* o = search(scene->Roots())) return o;
+        return search(engine.PersistentScene().Roots());
+    }
+    if (!holder) return nullptr;
+    Transform* t = holder->transform.Find(path);
+    return t ? &t->Object() : nullptr;
+}
+
+EventValue ToEventValue(const json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) return v.get<int>();
+    if (v.is_number()) return v.get<float>();
+    if (v.is_string()) return v.get<std::string>();
+    return {};
+}
+
+json FromEventValue(const EventValue& v) {
+    return std::visit(
+        [](const auto& x) -> json {
+            using X = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<X, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<X, float>)
+                return ShortestDouble(x);
+            else
+                return x;
+        },
+        v);
+}
+
+}  // namespace
+
+void ReadReference(const json& value, ReadContext& ctx, std::string_view wanted,
+                   std::function<bool(SceneObject*)> bind) {
+    if (value.is_null()) {
+        bind(nullptr);
+        return;
+    }
+    if (!value.is_string()) {
+        ctx.Error("expected a path to an object");
+        return;
+    }
+    std::string path = value.get<std::string>();
+    ctx.deferred_.push_back({ctx.Holder(), ctx.objectPath_, ctx.Field(),
+                             [path, wanted = std::string(wanted), bind = std::move(bind)](ReadContext& c) {
+                                 SceneObject* target = Resolve(path, c.Holder(), c.roots_, c.GetEngine());
+                                 if (!target)
+                                     c.Error(fmt::format("no object at '{}'", path));
+                                 else if (!bind(target))
+                                     c.Error(fmt::format("'{}' has no {} of the needed type", path, wanted));
+                             }});
+}
+
+void WriteReference(json& out, const SceneObject* target, const WriteContext& ctx) {
+    if (!target) {
+        out = nullptr;
+        return;
+    }
+    const SceneObject* root = ctx.Root();
+    if (root && ctx.holder && target->transform.IsChildOf(root->transform)) {
+        // Relative to the holder, so that a copy of the tree points into the copy.
+        std::vector<const Transform*> up;
+        for (const Transform* t = &ctx.holder->transform; t; t = t->Parent()) up.push_back(t);
+        std::vector<std::string> down;
+        const Transform* t = &target->transform;
+        std::size_t ups = 0;
+        for (; t; t = t->Parent()) {
+            auto it = std::find(up.begin(), up.end(), t);
+            if (it != up.end()) {
+                ups = static_cast<std::size_t>(it - up.begin());
+                break;
+            }
+            down.push_back(t->Object().name);
+        }
+        std::string path;
+        for (std::size_t i = 0; i < ups; ++i) path += path.empty() ? ".." : "/..";
+        for (auto it = down.rbegin(); it != down.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+        out = path.empty() ? "." : path;
+        return;
+    }
+    out = target->Path();
+}
+
+std::shared_ptr<Asset> ReadAsset(const json& value, ReadContext& ctx,
+                                 const std::function<std::shared_ptr<Asset>(Engine&, const std::string&)>& load) {
+    if (value.is_null()) return nullptr;
+    if (!value.is_string()) {
+        ctx.Error("expected the name of an asset");
+        return nullptr;
+    }
+    return load(ctx.GetEngine(), value.get<std::string>());
+}
+
+void ReadCalls(const json& value, ReadContext& ctx, std::vector<PersistentCall>& calls,
+               std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)> subscribe) {
+    if (!value.is_array()) {
+        ctx.Error("expected a list of bindings");
+        return;
+    }
+    for (const json& b : value) {
+        if (!b.is_object() || !b.contains("target") || !b["target"].is_string() || !b.contains("call") ||
+            !b["call"].is_string()) {
+            ctx.Error("a binding needs \"target\" and \"call\"");
+            continue;
+        }
+        PersistentCall call{b["target"].get<std::string>(), b["call"].get<std::string>(),
+                            b.contains("argument") ? ToEventValue(b["argument"]) : EventValue{}};
+        calls.push_back(call);
+        ctx.deferred_.push_back(
+            {ctx.Holder(), ctx.objectPath_, ctx.Field(), [call, subscribe](ReadContext& c) {
+                 SceneObject* target = Resolve(call.target, c.Holder(), c.roots_, c.GetEngine());
+                 if (!target) return c.Error(fmt::format("no object at '{}'", call.target));
+                 const std::size_t dot = call.call.find('.');
+                 const std::string_view typeName =
+                     dot == std::string::npos ? std::string_view{} : std::string_view(call.call).substr(0, dot);
+                 const std::string_view opName = dot == std::string::npos ? std::string_view(call.call)
+                                                                          : std::string_view(call.call).substr(dot + 1);
+                 for (Component* comp : target->Components()) {
+                     const ComponentType* type = comp->Type();
+                     if (!type || (!typeName.empty() && type->name != typeName)) continue;
+                     const OperationInfo* op = type->fields.FindOperation(opName);
+                     if (!op) continue;
+                     const EventValue fixed = call.argument;
+                     subscribe(
+                         [op, type, comp, fixed](const EventValue& v) {
+                             op->call(type->self(comp), std::holds_alternative<std::monostate>(fixed) ? v : fixed);
+                         },
+                         Ref<EngineObject>(comp));
+                     return;
+                 }
+                 c.Error(fmt::format("'{}' has no operation '{}'", call.target, call.call));
+             }});
+    }
+}
+
+void WriteCalls(json& out, const std::vector<PersistentCall>& calls) {
+    out = json::array();
+    for (const PersistentCall& c : calls) {
+        json b = {{"target", c.target}, {"call", c.call}};
+        if (!std::holds_alternative<std::monostate>(c.argument)) b["argument"] = FromEventValue(c.argument);
+        out.push_back(std::move(b));
+    }
+}
+
+Component* FindComponent(SceneObject* target, bool (*is)(Component*)) {
+    if (!target) return nullptr;
+    for (Component* c : target->Components())
+        if (is(c) && !target->IsDestroying()) return c;
+    return nullptr;
+}
+
+void ReadStruct(const json& value, void* self, const FieldList& list, ReadContext& ctx) {
+    if (!value.is_object()) return ctx.Error("expected an object of settings");
+    const std::string outer = ctx.Field();
+    for (const auto& [key, v] : value.items()) {
+        ctx.SetField(outer + "." + key);
+        const FieldInfo* f = list.FindField(key);
+        if (!f) {
+            ctx.Error("unknown setting");
+        } else if (!f->access) {
+            ctx.Error("can only be read");
+        } else {
+            f->codec->Read(v, f->access(self), ctx);
+        }
+    }
+    ctx.SetField(outer);
+}
+
+void WriteStruct(json& out, const void* self, const FieldList& list, const WriteContext& ctx) {
+    out = json::object();
+    for (const FieldInfo& f : list.fields) {
+        json& slot = out[f.name];
+        if (f.access)
+            f.codec->Write(slot, f.access(const_cast<void*>(self)), ctx);
+        else
+            f.compute(const_cast<void*>(self), [&](const void* v) { f.codec->Write(slot, v, ctx); });
+    }
+}
+
+}  // namespace codec
+
+// Building
+
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& engine, Scene& scene, std::string file) : engine_(engine), scene_(scene), ctx_(engine, file) {}
+
+    // A copy of `entry` with every template resolved and merged.
+    json Expand(const json& entry, const std::string& path) {
+        if (!entry.is_object()) {
+            ctx_.SetObject(nullptr, path);
+            ctx_.SetField("");
+            ctx_.Error("expected an object");
+            return json::object();
+        }
+        json result;
+        if (entry.contains("template")) {
+            ctx_.SetObject(nullptr, path);
+            ctx_.SetField("template");
+            const json& t = entry["template"];
+            if (!t.is_string()) {
+                ctx_.Error("expected the name of a template");
+                result = json::object();
+            } else if (std::find(stack_.begin(), stack_.end(), t.get<std::string>()) != stack_.end()) {
+                ctx_.Error(fmt::format("template '{}' includes itself", t.get<std::string>()));
+                result = json::object();
+            } else if (auto file = engine_.GetResources().Load<TemplateFile>(t.get<std::string>());
+                       !file || !file->document.tree) {
+                ctx_.Error(file ? fmt::format("template '{}': {}", t.get<std::string>(), file->document.error)
+                                : fmt::format("no template '{}'", t.get<std::string>()));
+                result = json::object();
+            } else {
+                stack_.push_back(t.get<std::string>());
+                result = Expand(*file->document.tree, path);
+                stack_.pop_back();
+            }
+            json over = entry;
+            over.erase("template");
+            Merge(result, over, path);
+        } else {
+            result = entry;
+            if (result.contains("children") && result["children"].is_array())
+                for (json& child : result["children"]) child = Expand(child, ChildPath(path, child));
+        }
+        return result;
+    }
+
+    SceneObject* Build(const json& entry, Transform* parent, const std::string& path) {
+        const std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>()
+                                                                                     : std::string("Object");
+        SceneObject& object = engine_.NewObject(name, scene_, parent);
+        const std::string objectPath = object.Path();
+        ctx_.SetObject(&object, path.empty() ? objectPath : path);
+        auto field = [&](const char* key) -> const json* {
+            auto it = entry.find(key);
+            if (it == entry.end()) return nullptr;
+            ctx_.SetField(key);
+            return &*it;
+        };
+        if (const json* v = field("tag")) Codec<std::string>::Get().Read(*v, &object.tag, ctx_);
+        if (const json* v = field("layer")) {
+            Codec<int>::Get().Read(*v, &object.layer, ctx_);
+            if (object.layer < 0 || object.layer > 31) {
+                ctx_.Error("a layer is from 0 to 31");
+                object.layer = 0;
+            }
+        }
+        Vector3 p = object.transform.LocalPosition(), s = object.transform.LocalScale();
+        Quaternion r = object.transform.LocalRotation();
+        if (const json* v = field("position")) Codec<Vector3>::Get().Read(*v, &p, ctx_);
+        if (const json* v = field("euler")) Codec<Quaternion>::Get().Read(*v, &r, ctx_);
+        if (const json* v = field("scale")) Codec<Vector3>::Get().Read(*v, &s, ctx_);
+        object.transform.localPosition_ = p;
+        object.transform.localRotation_ = r;
+        object.transform.localScale_ = s;
+        if (const json* v = field("active")) {
+            bool active = true;
+            Codec<bool>::Get().Read(*v, &active, ctx_);
+            object.activeSelf_ = active;
+            object.activeInHierarchy_ = active && (!parent || parent->Object().activeInHierarchy_);
+        }
+        for (const auto& [key, value] : entry.items()) {
+            static const std::set<std::string, std::less<>> known = {
+                "name", "tag", "layer", "position", "euler", "scale", "active", "components", "children"};
+            if (!known.contains(key)) {
+                ctx_.SetField(key);
+                ctx_.Error("unknown key");
+            }
+        }
+        if (const json* list = field("components")) {
+            if (!list->is_array()) {
+                ctx_.Error("expected a list of components");
+            } else {
+                for (const json& c : *list) ReadComponent(object, c);
+            }
+        }
+        if (const json* list = field("children")) {
+            if (!list->is_array()) {
+                ctx_.Error("expected a list of objects");
+            } else {
+                for (const json& child : *list) Build(child, &object.transform, "");
+            }
+        }
+        return &object;
+    }
+
+    void ReadComponent(SceneObject& object, const json& entry) {
+        ctx_.SetObject(&object, object.Path());
+        ctx_.SetField("components");
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+            ctx_.Error("a component needs a \"type\"");
+            return;
+        }
+        const std::string typeName = entry["type"].get<std::string>();
+        const ComponentType* type = engine_.Types().Find(typeName);
+        if (!type) {
+            ctx_.Error(fmt::format("unknown component type '{}'", typeName));
+            return;
+        }
+        Component* c = type->make();
+        object.Attach(*c, type);
+        void* self = type->self(c);
+        for (const auto& [key, value] : entry.items()) {
+            if (key == "type") continue;
+            ctx_.SetObject(&object, object.Path());
+            ctx_.SetField(typeName + "." + key);
+            if (key == "enabled") {
+                bool on = true;
+                Codec<bool>::Get().Read(value, &on, ctx_);
+                c->enabled_ = on;
+                continue;
+            }
+            const FieldInfo* f = type->fields.FindField(key);
+            if (!f)
+                ctx_.Error("unknown setting");
+            else if (!f->access)
+                ctx_.Error("can only be read");
+            else
+                f->codec->Read(value, f->access(self), ctx_);
+        }
+    }
+
+    // Runs the references and bindings that waited for the whole tree.
+    void Finish(const std::vector<SceneObject*>& roots) {
+        ctx_.roots_ = roots;
+        auto deferred = std::move(ctx_.deferred_);
+        for (auto& d : deferred) {
+            ctx_.SetObject(d.holder, d.objectPath);
+            ctx_.SetField(d.field);
+            d.finish(ctx_);
+        }
+    }
+
+    ReadContext& Context() { return ctx_; }
+
+private:
+    static std::string ChildPath(const std::string& parent, const json& child) {
+        const std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
+                                     ? child["name"].get<std::string>()
+                                     : std::string("?");
+        return parent + "/" + name;
+    }
+
+    void Merge(json& base, const json& over, const std::string& path) {
+        for (const auto& [key, value] : over.items()) {
+            if (key == "components" && value.is_array() && base.contains("components") &&
+                base["components"].is_array()) {
+                std::vector<bool> merged(base["components"].size(), false);
+                for (const json& c : value) {
+                    bool done = false;
+                    if (c.is_object() && c.contains("type"))
+                        for (std::size_t i = 0; i < merged.size() && !done; ++i) {
+                            json& b = base["components"][i];
+                            if (!merged[i] && b.is_object() && b.value("type", json()) == c["type"]) {
+                                for (const auto& [k, v] : c.items()) b[k] = v;
+                                merged[i] = done = true;
+                            }
+                        }
+                    if (!done) base["components"].push_back(c);
+                }
+            } else if (key == "children" && value.is_array() && base.contains("children") &&
+                       base["children"].is_array()) {
+                std::vector<bool> merged(base["children"].size(), false);
+                for (const json& c : value) {
+                    bool done = false;
+                    if (c.is_object() && c.contains("name") && !c.contains("template"))
+                        for (std::size_t i = 0; i < merged.size() && !done; ++i) {
+                            json& b = base["children"][i];
+                            if (!merged[i] && b.is_object() && b.value("name", json()) == c["name"]) {
+                                Merge(b, c, ChildPath(path, c));
+                                merged[i] = done = true;
+                            }
+                        }
+                    if (!done) base["children"].push_back(Expand(c, ChildPath(path, c)));
+                }
+            } else if (key == "children" && value.is_array()) {
+                json children = json::array();
+                for (const json& c : value) children.push_back(Expand(c, ChildPath(path, c)));
+                base["children"] = std::move(children);
+            } else {
+                base[key] = value;
+            }
+        }
+    }
+
+    Engine& engine_;
+    Scene& scene_;
+    ReadContext ctx_;
+    std::vector<std::string> stack_;
+};
+
+void SceneReader::RegisterLoaders(Resources& resources) {
+    resources.RegisterLoader<SceneFile>(
+        {{".json"}, "scenes", [](std::vector<unsigned char> bytes, const std::string& name) {
+             auto file = std::make_shared<SceneFile>();
+             file->document = ParseBytes(bytes, "scenes/" + name + ".json");
+             return Decoded{file, {}};
+         }});
+    resources.RegisterLoader<TemplateFile>(
+        {{".json"}, "templates", [](std::vector<unsigned char> bytes, const std::string& name) {
+             auto file = std::make_shared<TemplateFile>();
+             file->document = ParseBytes(bytes, "templates/" + name + ".json");
+             return Decoded{file, {}};
+         }});
+}
+
+SceneDocument SceneReader::Parse(const std::string& file) {
+    std::vector<unsigned char> bytes;
+    if (!Resources::ReadFile(file, bytes)) {
+        SceneDocument doc;
+        doc.file = file;
+        doc.error = "cannot be read";
+        return doc;
+    }
+    return ParseBytes(bytes, file);
+}
+
+bool SceneReader::Build(Engine& engine, Scene& scene, const SceneDocument& document) {
+    if (!document.tree) {
+        engine.GetLog().Error("{}: {}", document.file, document.error.empty() ? "empty" : document.error);
+        return false;
+    }
+    const json& tree = *document.tree;
+    SceneBuilder builder(engine, scene, document.file);
+    if (!tree.is_object() || !tree.contains("objects") || !tree["objects"].is_array()) {
+        builder.Context().Error("a scene is {\"objects\": [...]}");
+        return false;
+    }
+    engine.BeginBatch();
+    std::vector<SceneObject*> roots;
+    for (const json& entry : tree["objects"]) {
+        const json expanded = builder.Expand(entry, "/" + entry.value("name", std::string("?")));
+        roots.push_back(builder.Build(expanded, nullptr, ""));
+    }
+    builder.Finish(roots);
+    engine.EndBatch();
+    return true;
+}
+
+SceneObject* SceneReader::BuildTemplate(Engine& engine, std::string_view name, Transform* parent, Scene& scene) {
+    SceneBuilder builder(engine, scene, fmt::format("templates/{}.json", name));
+    const json entry = {{"template", std::string(name)}};
+    engine.BeginBatch();
+    const json expanded = builder.Expand(entry, std::string(name));
+    SceneObject* object = nullptr;
+    if (!expanded.empty() && builder.Context().Errors() == 0) {
+        object = builder.Build(expanded, parent, "");
+        builder.Finish({object});
+    }
+    engine.EndBatch();
+    return object;
+}
+
+namespace {
+
+json WriteTree(const SceneObject& o, const SceneObject& root) {
+    json entry = {{"name", o.name}};
+    if (!o.ActiveSelf()) entry["active"] = false;
+    if (o.tag != "Untagged") entry["tag"] = o.tag;
+    if (o.layer != 0) entry["layer"] = o.layer;
+    WriteContext ctx(&root);
+    ctx.holder = &o;
+    const Vector3 p = o.transform.LocalPosition(), s = o.transform.LocalScale();
+    const Quaternion r = o.transform.LocalRotation();
+    Codec<Vector3>::Get().Write(entry["position"], &p, ctx);
+    Codec<Quaternion>::Get().Write(entry["euler"], &r, ctx);
+    Codec<Vector3>::Get().Write(entry["scale"], &s, ctx);
+    json components = json::array();
+    for (Component* c : o.Components()) {
+        const ComponentType* type = c->Type();
+        if (!type) continue;
+        json comp = {{"type", type->name}};
+        if (!c->Enabled()) comp["enabled"] = false;
+        void* self = type->self(c);
+        for (const FieldInfo& f : type->fields.fields)
+            if (f.access) f.codec->Write(comp[f.name], f.access(self), ctx);
+        components.push_back(std::move(comp));
+    }
+    entry["components"] = std::move(components);
+    json children = json::array();
+    for (int i = 0; i < o.transform.ChildCount(); ++i)
+        children.push_back(WriteTree(o.transform.GetChild(i).Object(), root));
+    entry["children"] = std::move(children);
+    return entry;
+}
+
+}  // namespace
+
+SceneObject* SceneReader::Copy(Engine& engine, const SceneObject& original, Transform* parent, Scene& scene) {
+    const json tree = WriteTree(original, original);
+    SceneBuilder builder(engine, scene, "copy of " + original.name);
+    engine.BeginBatch();
+    SceneObject* object = builder.Build(tree, parent, "");
+    builder.Finish({object});
+    engine.EndBatch();
+    return object;
+}
+
+std::string SceneReader::Describe(const SceneObject& object) {
+    WriteContext ctx;
+    ctx.holder = &object;
+    json out = {{"name", object.name}, {"active", object.ActiveInHierarchy()}};
+    const Vector3 p = object.transform.Position(), e = object.transform.EulerAngles();
+    Codec<Vector3>::Get().Write(out["position"], &p, ctx);
+    Codec<Vector3>::Get().Write(out["euler"], &e, ctx);
+    json components = json::object();
+    for (Component* c : object.Components()) {
+        std::string key(c->TypeName());
+        for (int n = 2; components.contains(key); ++n) key = fmt::format("{} ({})", c->TypeName(), n);
+        json& settings = components[key] = json::object();
+        if (const ComponentType* type = c->Type()) codec::WriteStruct(settings, type->self(c), type->fields, ctx);
+    }
+    out["components"] = std::move(components);
+    return out.dump();
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// Where a scene object is: a local pose under its parent, with the world pose cached until something moves.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return owner_; }
+
+    Vector3 LocalPosition() const { return localPosition_; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    Vector3 LocalScale() const { return localScale_; }
+    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalPosition(Vector3 p);
+    void SetLocalRotation(Quaternion q);
+    void SetLocalScale(Vector3 s);
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    /// The world scale, exact only without rotated, unevenly scaled parents.
+    Vector3 LossyScale() const;
+    void SetPosition(Vector3 p);
+    void SetRotation(Quaternion q);
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+    const Matrix4& LocalToWorld() const;
+    Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vector3 TransformPoint(Vector3 p) const { return LocalToWorld().MultiplyPoint(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Rotation().Inverse() * d; }
+
+    void Translate(Vector3 delta, Space space = Space::Self);
+    void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+    void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
+    void LookAt(Vector3 target, Vector3 up = Vector3::Up());
+
+    Transform* Parent() const { return parent_; }
+    Transform& Root();
+    /// Keeps the world pose by default, as a drag in an editor would.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    /// Indexes stay stable until destroyed children are freed at the end of the frame.
+    Transform& GetChild(int index) const { return *children_[static_cast<std::size_t>(index)]; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    /// A descendant by a '/'-separated path of names; null when there is none.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    void MarkMoved();
+    void Refresh() const;
+    void DetachFromParent();
+
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
+
+    mutable bool dirty_ = true;  // if set here, it is set on every descendant too
+    mutable Vector3 position_;
+    mutable Quaternion rotation_;
+    mutable Vector3 scale_ = Vector3::One();
+    mutable Matrix4 matrix_;
+
+    friend class SceneObject;
+    friend class Engine;
+    friend class SceneBuilder;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds release and sanitized trees, checks formatting and runs every test in both.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+. "$root/scripts/common.sh"
+install_missing
+cd "$root"
+
+unformatted=$(git ls-files -- '*.cpp' '*.hpp' | xargs clang-format-19 --dry-run 2>&1 | grep -c 'warning:' || true)
+[ "$unformatted" -eq 0 ] || { git ls-files -- '*.cpp' '*.hpp' | xargs clang-format-19 --dry-run 2>&1 | head -20; die "formatting: $unformatted places differ from .clang-format"; }
+
+build_preset release
+build_preset sanitize
+ctest --preset release -j "$(jobs)"
+ctest --preset sanitize -j "$(jobs)"
