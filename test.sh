@@ -6,8 +6,12 @@ root=$(cd "$(dirname "$0")" && pwd)
 install_missing
 cd "$root"
 
-unformatted=$(git ls-files -- '*.cpp' '*.hpp' | xargs clang-format-19 --dry-run 2>&1 | grep -c 'warning:' || true)
-[ "$unformatted" -eq 0 ] || { git ls-files -- '*.cpp' '*.hpp' | xargs clang-format-19 --dry-run 2>&1 | head -20; die "formatting: $unformatted places differ from .clang-format"; }
+sources() { git ls-files --cached --others --exclude-standard -- '*.cpp' '*.hpp'; }
+unformatted=$(sources | xargs -r clang-format-19 --dry-run 2>&1 | grep -c 'warning:' || true)
+if [ "$unformatted" -ne 0 ]; then
+    sources | xargs -r clang-format-19 --dry-run 2>&1 | head -20
+    die "formatting: $unformatted places differ from .clang-format (clang-format-19 -i fixes them)"
+fi
 
 build_preset release
 build_preset sanitize

@@ -89,6 +89,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroying_ = false;
+    bool doomed_ = false;  // its destruction callbacks have run
 };
 
 }  // namespace engine

@@ -241,7 +241,15 @@ void Engine::EnableChanged(Component& c) {
 
 void Engine::Destroy(SceneObject& object) {
     if (object.destroying_) return;
-    object.destroying_ = true;
+    // The whole tree stops receiving callbacks now; it is freed at the end of the frame.
+    std::vector<Transform*> stack{&object.transform};
+    while (!stack.empty()) {
+        SceneObject& o = stack.back()->Object();
+        stack.pop_back();
+        o.destroying_ = true;
+        for (Component* c : o.components_) c->destroying_ = true;
+        for (Transform* child : o.transform.children_) stack.push_back(child);
+    }
     objectsToDestroy_.push_back(&object);
 }
 
@@ -281,11 +289,13 @@ void Engine::DestroyPending() {
         std::vector<Component*> lone;
         lone.swap(componentsToDestroy_);
         for (SceneObject* root : roots) {
+            if (root->doomed_) continue;  // already taken with an ancestor
             std::vector<SceneObject*> tree{root};
             for (std::size_t i = 0; i < tree.size(); ++i)
                 for (Transform* c : tree[i]->transform.children_) tree.push_back(&c->Object());
             for (SceneObject* o : tree) {
-                o->destroying_ = true;
+                if (o->doomed_) continue;
+                o->doomed_ = o->destroying_ = true;
                 for (Component* c : o->components_) {
                     c->destroying_ = true;
                     lone.push_back(c);
@@ -294,7 +304,8 @@ void Engine::DestroyPending() {
             }
         }
         for (Component* c : lone) {
-            if (std::find(components.begin(), components.end(), c) != components.end()) continue;
+            if (c->doomed_) continue;
+            c->doomed_ = true;
             routines_.StopAll(*c);
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;

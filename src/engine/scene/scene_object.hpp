@@ -113,6 +113,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool hidden_ = false;
+    bool doomed_ = false;  // listed for freeing
 };
 
 }  // namespace engine

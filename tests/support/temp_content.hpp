@@ -1,0 +1,61 @@
+#pragma once
+// A throwaway content folder for tests: write files into it, then make an engine that reads it.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/scene/engine.hpp"
+
+namespace testing_support {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device r;
+        path_ = std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(r()) + std::to_string(r()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    void Write(const std::string& relative, const std::string& text) const {
+        const auto file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(path_ / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// An engine over a temporary content folder, with its log kept for assertions.
+struct TestEngine {
+    TempFolder content;
+    std::unique_ptr<engine::Engine> engine;
+    std::string log;
+
+    engine::Engine& Make(engine::EngineOptions options = {}) {
+        options.contentRoots.insert(options.contentRoots.begin(), content.Path().string());
+        engine = std::make_unique<engine::Engine>(options);
+        engine->GetLog().echo = false;
+        engine->GetLog().SetSink([this](engine::LogLevel, std::string_view m) { (log += m) += '\n'; });
+        return *engine;
+    }
+    void Frames(int n, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) engine->RunFrame(dt);
+    }
+};
+
+}  // namespace testing_support
