@@ -1,9 +1,9 @@
 #include "app/program.hpp"
-#include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
+#include "shell/shell.hpp"
 
 namespace app {
 
-void RegisterComponents(engine::Engine& engine) { (void)engine.Types(); }
+void RegisterComponents(engine::Engine& engine) { shell::RegisterShellComponents(engine.Types()); }
 
 }  // namespace app

@@ -109,6 +109,8 @@ void Engine::RunFrame(float realSeconds) {
     DestroyPending();
 }
 
+std::size_t Engine::CollectGarbage() { return resources_->UnloadUnused(); }
+
 void Engine::Pause(bool paused) {
     ForEachRunning("OnPause", [paused](Component& c) { c.OnPause(paused); });
 }

@@ -146,6 +146,8 @@ public:
     void Shutdown();
     /// Tells components the program went to the background or came back.
     void Pause(bool paused);
+    /// A full collection: releases the cached assets that nothing holds, as unloading unused assets does.
+    std::size_t CollectGarbage();
     /// Functions run at quit, after OnQuit and before anything is destroyed (the preference store saves here).
     void AddQuitStep(std::function<void()> step) { quitSteps_.push_back(std::move(step)); }
 

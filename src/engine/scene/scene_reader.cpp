@@ -249,7 +249,7 @@ void ReadReference(const json& value, ReadContext& ctx, std::string_view wanted,
     std::string path = value.get<std::string>();
     ctx.deferred_.push_back({ctx.Holder(), ctx.objectPath_, ctx.Field(),
                              [path, wanted = std::string(wanted), bind = std::move(bind)](ReadContext& c) {
-                                 SceneObject* target = Resolve(path, c.Holder(), c.roots_, c.GetEngine());
+                                 SceneObject* target = Resolve(path, c.Holder(), c.Roots(), c.GetEngine());
                                  if (!target)
                                      c.Error(fmt::format("no object at '{}'", path));
                                  else if (!bind(target))
@@ -297,8 +297,46 @@ std::shared_ptr<Asset> ReadAsset(const json& value, ReadContext& ctx,
     return load(ctx.GetEngine(), value.get<std::string>());
 }
 
-void ReadCalls(const json& value, ReadContext& ctx, std::vector<PersistentCall>& calls,
-               std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)> subscribe) {
+namespace {
+
+using Subscribe = std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)>;
+
+// Finds what a binding names and subscribes it; the subscription ends with the component (or object) it calls.
+void Bind(const PersistentCall& call, ReadContext& c, const Subscribe& subscribe) {
+    SceneObject* target = Resolve(call.target, c.Holder(), c.Roots(), c.GetEngine());
+    if (!target) return c.Error(fmt::format("no object at '{}'", call.target));
+    const EventValue fixed = call.argument;
+    auto argument = [fixed](const EventValue& v) { return std::holds_alternative<std::monostate>(fixed) ? v : fixed; };
+    if (call.call == "SceneObject.SetActive") {
+        // The one operation of objects themselves: showing and hiding them.
+        subscribe(
+            [target, argument](const EventValue& v) {
+                bool on = false;
+                if (ConvertEventValue(argument(v), on)) target->SetActive(on);
+            },
+            Ref<EngineObject>(target));
+        return;
+    }
+    const std::size_t dot = call.call.find('.');
+    const std::string_view typeName =
+        dot == std::string::npos ? std::string_view{} : std::string_view(call.call).substr(0, dot);
+    const std::string_view opName =
+        dot == std::string::npos ? std::string_view(call.call) : std::string_view(call.call).substr(dot + 1);
+    for (Component* comp : target->Components()) {
+        const ComponentType* type = comp->Type();
+        if (!type || (!typeName.empty() && type->name != typeName)) continue;
+        const OperationInfo* op = type->fields.FindOperation(opName);
+        if (!op) continue;
+        subscribe([op, type, comp, argument](const EventValue& v) { op->call(type->self(comp), argument(v)); },
+                  Ref<EngineObject>(comp));
+        return;
+    }
+    c.Error(fmt::format("'{}' has no operation '{}'", call.target, call.call));
+}
+
+}  // namespace
+
+void ReadCalls(const json& value, ReadContext& ctx, std::vector<PersistentCall>& calls, Subscribe subscribe) {
     if (!value.is_array()) {
         ctx.Error("expected a list of bindings");
         return;
@@ -312,30 +350,8 @@ void ReadCalls(const json& value, ReadContext& ctx, std::vector<PersistentCall>&
         PersistentCall call{b["target"].get<std::string>(), b["call"].get<std::string>(),
                             b.contains("argument") ? ToEventValue(b["argument"]) : EventValue{}};
         calls.push_back(call);
-        ctx.deferred_.push_back(
-            {ctx.Holder(), ctx.objectPath_, ctx.Field(), [call, subscribe](ReadContext& c) {
-                 SceneObject* target = Resolve(call.target, c.Holder(), c.roots_, c.GetEngine());
-                 if (!target) return c.Error(fmt::format("no object at '{}'", call.target));
-                 const std::size_t dot = call.call.find('.');
-                 const std::string_view typeName =
-                     dot == std::string::npos ? std::string_view{} : std::string_view(call.call).substr(0, dot);
-                 const std::string_view opName = dot == std::string::npos ? std::string_view(call.call)
-                                                                          : std::string_view(call.call).substr(dot + 1);
-                 for (Component* comp : target->Components()) {
-                     const ComponentType* type = comp->Type();
-                     if (!type || (!typeName.empty() && type->name != typeName)) continue;
-                     const OperationInfo* op = type->fields.FindOperation(opName);
-                     if (!op) continue;
-                     const EventValue fixed = call.argument;
-                     subscribe(
-                         [op, type, comp, fixed](const EventValue& v) {
-                             op->call(type->self(comp), std::holds_alternative<std::monostate>(fixed) ? v : fixed);
-                         },
-                         Ref<EngineObject>(comp));
-                     return;
-                 }
-                 c.Error(fmt::format("'{}' has no operation '{}'", call.target, call.call));
-             }});
+        ctx.deferred_.push_back({ctx.Holder(), ctx.objectPath_, ctx.Field(),
+                                 [call, subscribe](ReadContext& c) { Bind(call, c, subscribe); }});
     }
 }
 

@@ -12,7 +12,8 @@
 // added), a child entry merges into the template's child of that name (or is added).
 //
 // References are paths: "/Canvas/Button" from the scene's roots, "Label" or "../Icon" from the object that holds
-// the setting. Events list bindings: [{"target": "/Loader", "call": "SceneLoader.Load", "argument": "MainMenu"}].
+// the setting. Events list bindings: [{"target": "/Loader", "call": "SceneLoader.Load", "argument": "MainMenu"}];
+// "SceneObject.SetActive" shows or hides the target object itself.
 //
 // Faulty content gets one log line naming file, object and field, and the rest is built.
 
@@ -84,6 +85,7 @@ public:
     SceneObject* Holder() const { return object_; }
     const std::string& Field() const { return field_; }
     int Errors() const { return errors_; }
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
 
 private:
     friend class SceneBuilder;
