@@ -1,6 +1,7 @@
 #include "shell/shell.hpp"
 
 #include "shell/app_controls.hpp"
+#include "shell/ar_helpers.hpp"
 #include "shell/scene_gates.hpp"
 
 namespace shell {
@@ -8,6 +9,7 @@ namespace shell {
 void RegisterShellComponents(engine::ComponentTypes& types) {
     RegisterSceneGates(types);
     RegisterAppControls(types);
+    RegisterARHelpers(types);
 }
 
 }  // namespace shell

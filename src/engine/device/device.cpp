@@ -112,15 +112,27 @@ std::shared_ptr<FileRead> Device::ReadPackageFile(std::string_view relative) {
     return read;
 }
 
+std::shared_ptr<FileRead> Device::ReadPackageLocation(std::string_view location) {
+    for (std::string_view scheme : {"file://", "File://", "FILE://"})
+        if (location.starts_with(scheme)) location.remove_prefix(scheme.size());
+    while (location.starts_with("//")) location.remove_prefix(1);
+    const std::string folder = settings_.packageFolder.lexically_normal().string();
+    std::string path = std::filesystem::path(location).lexically_normal().string();
+    if (!folder.empty() && path.starts_with(folder + "/")) return ReadPackageFile(path.substr(folder.size() + 1));
+    return ReadPackageFile(std::string("../") + path);  // refused, with a reason, like any path outside
+}
+
 bool Device::WriteDataFile(std::string_view relative, const std::vector<unsigned char>& bytes) {
     if (!StaysInside(relative)) {
         engine_.GetLog().Error("'{}' is outside the data folder", relative);
         return false;
     }
     const std::filesystem::path file = settings_.dataFolder / std::string(relative);
+    std::filesystem::path temporary = file;
+    temporary += ".writing";
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
         engine_.GetLog().Error("could not write {}", file.string());
         return false;
@@ -128,7 +140,14 @@ bool Device::WriteDataFile(std::string_view relative, const std::vector<unsigned
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
     if (!ok || !closed) {
+        std::filesystem::remove(temporary, ec);
         engine_.GetLog().Error("could not write {}: the disk refused", file.string());
+        return false;
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        engine_.GetLog().Error("could not write {}: {}", file.string(), ec.message());
         return false;
     }
     return true;

@@ -83,7 +83,10 @@ public:
 
     /// Reads a file below the package folder off the main thread; `relative` must stay inside it.
     std::shared_ptr<FileRead> ReadPackageFile(std::string_view relative);
-    /// Writes a whole file below the data folder; false, with the reason in the log, when it could not.
+    /// The same, by a location that names a file inside the package folder: a path, or a "file://" URL.
+    std::shared_ptr<FileRead> ReadPackageLocation(std::string_view location);
+    /// Writes a whole file below the data folder, replacing an old one only once the new one is complete; false,
+    /// with the reason in the log, when it could not.
     bool WriteDataFile(std::string_view relative, const std::vector<unsigned char>& bytes);
 
 private:
