@@ -182,7 +182,7 @@ bool PreferenceStore::WriteAtomically(const std::string& text) {
     // Check what reached the disk before it replaces the old file.
     std::vector<unsigned char> back;
     if (!Resources::ReadFile(temporary, back) || back.size() != text.size() ||
-        !std::equal(back.begin(), back.end(), text.begin())) {
+        std::memcmp(back.data(), text.data(), text.size()) != 0) {
         ::unlink(temporary.c_str());
         return error("checking the written file", EIO);
     }

@@ -30,6 +30,12 @@ SceneDocument ParseBytes(const std::vector<unsigned char>& bytes, std::string fi
     return doc;
 }
 
+// An entry's name for messages, whatever the entry holds.
+std::string NameOf(const json& entry) {
+    auto it = entry.is_object() ? entry.find("name") : entry.end();
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string("?");
+}
+
 // The shortest decimal that reads back as the same float, as a JSON number.
 double ShortestDouble(float v) {
     char buffer[32];
@@ -556,12 +562,7 @@ public:
     ReadContext& Context() { return ctx_; }
 
 private:
-    static std::string ChildPath(const std::string& parent, const json& child) {
-        const std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
-                                     ? child["name"].get<std::string>()
-                                     : std::string("?");
-        return parent + "/" + name;
-    }
+    static std::string ChildPath(const std::string& parent, const json& child) { return parent + "/" + NameOf(child); }
 
     void Merge(json& base, const json& over, const std::string& path) {
         for (const auto& [key, value] : over.items()) {
@@ -651,7 +652,7 @@ bool SceneReader::Build(Engine& engine, Scene& scene, const SceneDocument& docum
     engine.BeginBatch();
     std::vector<SceneObject*> roots;
     for (const json& entry : tree["objects"]) {
-        const json expanded = builder.Expand(entry, "/" + entry.value("name", std::string("?")));
+        const json expanded = builder.Expand(entry, "/" + NameOf(entry));
         roots.push_back(builder.Build(expanded, nullptr, ""));
     }
     builder.Finish(roots);

@@ -26,6 +26,7 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
     store.SetInt("FirstLoad", 99);
     store.SetFloat("MusicFloat", 0.4f);
     store.SetString("save", "a/b;c");
+    store.SetString("naïve café", "Ærø");          // non-ASCII bytes once failed the check before the rename
     EXPECT_EQ(store.GetFloat("FirstLoad"), 0.0f);  // one kind per key
     EXPECT_EQ(store.GetInt("missing"), 0);
     ASSERT_TRUE(store.Save());
@@ -33,6 +34,7 @@ TEST_F(PreferencesTest, ValuesSurviveARestart) {
     EXPECT_EQ(again.GetInt("FirstLoad"), 99);
     EXPECT_EQ(again.GetFloat("MusicFloat"), 0.4f);
     EXPECT_EQ(again.GetString("save"), "a/b;c");
+    EXPECT_EQ(again.GetString("naïve café"), "Ærø");
     EXPECT_NE(data.Read("preferences.json").find("\"MusicFloat\": 0.4"), std::string::npos);
 }
 
