@@ -11,7 +11,7 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
     const float v = Dot(a, b) < 0 ? -t : t;  // the shorter arc
     Quaternion q{a.x * u + b.x * v, a.y * u + b.y * v, a.z * u + b.z * v, a.w * u + b.w * v};
     const float n = Dot(q, q);
-    if (n <= 0) return a;
+    if (!(n > 0)) return a;
     const float s = 1 / std::sqrt(n);
     return {q.x * s, q.y * s, q.z * s, q.w * s};
 }
@@ -27,43 +27,47 @@ int Skeleton::Find(std::string_view path) const {
 }
 
 void AnimationClip::Sample(float time, std::span<BonePose> pose) const {
+    // Tracks of one clip mostly share their keys' timing: the key found for one serves the next.
+    float lastStart = -1, lastSpacing = -1;
+    std::uint32_t lastCount = 0, key = 0;
+    float t = 0;
     for (const Track& track : tracks) {
         if (track.bone >= pose.size()) continue;
-        // The key at or before `time`, and how far towards the next one it lies.
-        std::uint32_t key = 0;
-        float t = 0;
-        if (track.count > 1 && time > track.start) {
-            if (track.spacing > 0) {
-                const float at = (time - track.start) / track.spacing;
-                key = std::min(static_cast<std::uint32_t>(at), track.count - 1);
-                t = at - static_cast<float>(key);
-            } else {
-                const float* begin = times.data() + track.first;
-                const float* found = std::upper_bound(begin, begin + track.count, time);
-                key = static_cast<std::uint32_t>(found - begin) - 1;
-                if (key + 1 < track.count) t = (time - begin[key]) / (begin[key + 1] - begin[key]);
+        if (track.spacing <= 0 || track.spacing != lastSpacing || track.start != lastStart ||
+            track.count != lastCount) {
+            // The key at or before `time`, and how far towards the next one it lies.
+            key = 0;
+            t = 0;
+            if (track.count > 1 && time > track.start) {
+                if (track.spacing > 0) {
+                    const float at = (time - track.start) / track.spacing;
+                    key = std::min(static_cast<std::uint32_t>(at), track.count - 1);
+                    t = at - static_cast<float>(key);
+                } else {
+                    const float* begin = times.data() + track.first;
+                    const float* found = std::upper_bound(begin, begin + track.count, time);
+                    key = static_cast<std::uint32_t>(found - begin) - 1;
+                    if (key + 1 < track.count) t = (time - begin[key]) / (begin[key + 1] - begin[key]);
+                }
+                if (key + 1 >= track.count) {
+                    key = track.count - 1;
+                    t = 0;
+                }
             }
-            if (key + 1 >= track.count) {
-                key = track.count - 1;
-                t = 0;
-            }
+            lastStart = track.start;
+            lastSpacing = track.spacing;
+            lastCount = track.count;
         }
-        if (track.stepped) t = 0;
+        const float u = track.stepped ? 0 : t;
         const float* a = values.data() + 4 * static_cast<std::size_t>(track.first + key);
-        const float* b = t > 0 ? a + 4 : a;
+        const float* b = u > 0 ? a + 4 : a;
         BonePose& bone = pose[track.bone];
-        switch (track.property) {
-            case TrackProperty::Rotation:
-                bone.rotation = t > 0 ? Nlerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, t)
-                                      : Quaternion{a[0], a[1], a[2], a[3]};
-                break;
-            case TrackProperty::Position:
-                bone.position = Mix({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, t);
-                break;
-            case TrackProperty::Scale:
-                bone.scale = Mix({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, t);
-                break;
-        }
+        if (track.property == TrackProperty::Rotation)
+            bone.rotation = Nlerp({a[0], a[1], a[2], a[3]}, {b[0], b[1], b[2], b[3]}, u);
+        else if (track.property == TrackProperty::Position)
+            bone.position = Mix({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, u);
+        else
+            bone.scale = Mix({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, u);
     }
 }
 
