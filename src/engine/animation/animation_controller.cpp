@@ -1,0 +1,258 @@
+#include "engine/animation/animation_controller.hpp"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/animation_system.hpp"
+#include "engine/scene/engine.hpp"
+#include "engine/scene/scene_reader.hpp"
+
+namespace engine {
+namespace {
+
+struct ParametersCodec final : FieldCodec {
+    void Read(const nlohmann::json&, void*, ReadContext& ctx) const override { ctx.Error("can only be read"); }
+    void Write(nlohmann::json& out, const void* field, const WriteContext&) const override {
+        out = nlohmann::json::object();
+        for (const auto& [name, value] : static_cast<const AnimationParameters*>(field)->values)
+            std::visit(
+                [&](const auto& v) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                        out[name] = nullptr;
+                    else
+                        out[name] = v;
+                },
+                value);
+    }
+};
+
+}  // namespace
+
+const FieldCodec& Codec<AnimationParameters>::Get() {
+    static const ParametersCodec codec;
+    return codec;
+}
+
+void AnimationController::OnCreate() {
+    AnimationSystem& system = GetEngine().Get<AnimationSystem>();
+    Log& log = GetEngine().GetLog();
+    if (controller.empty()) {
+        log.Error("AnimationController of '{}': no graph is set", DisplayName());
+        return;
+    }
+    graph_ = system.LoadGraph(controller);
+    if (!graph_) return;
+    for (const GraphParameter& p : graph_->parameters) values_.push_back(p.value);
+    current_ = {graph_->defaultState, 0};
+    library_ = system.LoadLibrary(graph_->model);
+    clipOfState_.assign(graph_->states.size(), -1);
+    if (!library_) return;
+    for (std::size_t i = 0; i < graph_->states.size(); ++i) {
+        const GraphState& s = graph_->states[i];
+        if (s.clip.empty()) continue;
+        clipOfState_[i] = library_->FindClip(s.clip);
+        if (clipOfState_[i] < 0)
+            log.Error("AnimationController of '{}': model '{}' has no clip '{}' for state '{}'", DisplayName(),
+                      graph_->model, s.clip, s.name);
+    }
+    const Skeleton& skeleton = library_->skeleton;
+    bones_.resize(skeleton.paths.size());
+    int missing = 0;
+    for (std::size_t i = 0; i < skeleton.paths.size(); ++i) {
+        Transform* bone = Object().transform.Find(skeleton.paths[i]);
+        bones_[i] = bone ? Ref<SceneObject>(bone->Object()) : Ref<SceneObject>();
+        missing += bone ? 0 : 1;
+    }
+    if (missing > 0)
+        log.Error("AnimationController of '{}': {} of the {} bones of '{}' are missing, the first '{}'", DisplayName(),
+                  missing, skeleton.paths.size(), graph_->model, [&] {
+                      for (std::size_t i = 0; i < bones_.size(); ++i)
+                          if (!bones_[i]) return skeleton.paths[i];
+                      return std::string();
+                  }());
+    pose_.resize(skeleton.bindPose.size());
+    blend_.resize(skeleton.bindPose.size());
+    skinning_.resize(skeleton.joints.size());
+}
+
+void AnimationController::OnEnable() { GetEngine().Get<AnimationSystem>().Add(*this); }
+
+void AnimationController::OnDisable() {
+    if (AnimationSystem* system = GetEngine().Find<AnimationSystem>()) system->Remove(*this);
+}
+
+// Queries
+
+int AnimationController::StateId(std::string_view name) const { return graph_ ? graph_->FindState(name) : -1; }
+
+int AnimationController::ParameterId(std::string_view name) const { return graph_ ? graph_->FindParameter(name) : -1; }
+
+AnimationController::StateInfo AnimationController::Info(const Playing& p) const {
+    if (!graph_ || p.state < 0) return {};
+    return {p.state, p.time, graph_->states[static_cast<std::size_t>(p.state)].name};
+}
+
+std::optional<AnimationController::StateInfo> AnimationController::NextState() const {
+    if (next_.state < 0) return std::nullopt;
+    return Info(next_);
+}
+
+float AnimationController::TransitionProgress() const {
+    if (next_.state < 0 || fadeDuration_ <= 0) return 0;
+    return Clamp01(fadeElapsed_ / fadeDuration_);
+}
+
+void AnimationController::SetFloat(int id, float value) {
+    if (id < 0 || static_cast<std::size_t>(id) >= values_.size()) return;
+    switch (graph_->parameters[static_cast<std::size_t>(id)].type) {
+        case ParameterType::Float:
+            values_[static_cast<std::size_t>(id)] = value;
+            break;
+        case ParameterType::Int:
+            values_[static_cast<std::size_t>(id)] = std::trunc(value);
+            break;
+        case ParameterType::Bool:
+            values_[static_cast<std::size_t>(id)] = value != 0 ? 1.0f : 0.0f;
+            break;
+    }
+}
+
+float AnimationController::GetFloat(int id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= values_.size()) return 0;
+    return values_[static_cast<std::size_t>(id)];
+}
+
+AnimationParameters AnimationController::Parameters() const {
+    AnimationParameters out;
+    if (!graph_) return out;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        const GraphParameter& p = graph_->parameters[i];
+        EventValue v;
+        switch (p.type) {
+            case ParameterType::Float:
+                v = values_[i];
+                break;
+            case ParameterType::Int:
+                v = static_cast<int>(values_[i]);
+                break;
+            case ParameterType::Bool:
+                v = values_[i] != 0;
+                break;
+        }
+        out.values.emplace_back(p.name, std::move(v));
+    }
+    return out;
+}
+
+// Playing
+
+float AnimationController::Rate(int state) const {
+    const GraphState& s = graph_->states[static_cast<std::size_t>(state)];
+    const int clip = clipOfState_[static_cast<std::size_t>(state)];
+    const float duration = clip >= 0 ? library_->clips[static_cast<std::size_t>(clip)].duration : 0;
+    return s.speed / (duration > 0 ? duration : 1.0f);
+}
+
+bool AnimationController::Holds(const GraphTransition& t) const {
+    if (t.from == -1 && (t.to == current_.state)) return false;
+    if (t.hasExitTime) {
+        const float cycle = t.exitTime < 1 ? current_.time - std::floor(current_.time) : current_.time;
+        if (cycle < t.exitTime) return false;
+    }
+    for (const GraphCondition& c : t.conditions) {
+        const float v = values_[static_cast<std::size_t>(c.parameter)];
+        bool ok = false;
+        switch (c.test) {
+            case GraphCondition::Test::Equals:
+                ok = v == c.value;
+                break;
+            case GraphCondition::Test::NotEquals:
+                ok = v != c.value;
+                break;
+            case GraphCondition::Test::Greater:
+                ok = v > c.value;
+                break;
+            case GraphCondition::Test::Less:
+                ok = v < c.value;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void AnimationController::Begin(const GraphTransition& t) {
+    if (t.duration <= 0) {
+        current_ = {t.to, 0};
+        return;
+    }
+    next_ = {t.to, 0};
+    fadeElapsed_ = 0;
+    fadeDuration_ = t.duration;
+}
+
+void AnimationController::Advance(float seconds) {
+    if (!graph_ || current_.state < 0) return;
+    const float step = seconds * speed;
+    if (next_.state < 0) {
+        // Transitions from any state first, then the state's own, each in the order written.
+        const GraphTransition* chosen = nullptr;
+        for (int pass = 0; pass < 2 && !chosen; ++pass)
+            for (const GraphTransition& t : graph_->transitions)
+                if ((pass == 0 ? t.from == -1 : t.from == current_.state) && Holds(t)) {
+                    chosen = &t;
+                    break;
+                }
+        if (chosen) Begin(*chosen);
+    }
+    current_.time += step * Rate(current_.state);
+    if (next_.state >= 0) {
+        next_.time += step * Rate(next_.state);
+        fadeElapsed_ += step;
+        if (fadeElapsed_ >= fadeDuration_) {
+            current_ = next_;
+            next_ = {};
+            fadeElapsed_ = fadeDuration_ = 0;
+        }
+    }
+    WriteBones();
+}
+
+void AnimationController::SamplePose(const Playing& p, std::span<BonePose> pose) const {
+    std::copy(library_->skeleton.bindPose.begin(), library_->skeleton.bindPose.end(), pose.begin());
+    const int clip = clipOfState_[static_cast<std::size_t>(p.state)];
+    if (clip < 0) return;
+    const AnimationClip& c = library_->clips[static_cast<std::size_t>(clip)];
+    const bool loop = graph_->states[static_cast<std::size_t>(p.state)].loop;
+    const float cycle = loop ? p.time - std::floor(p.time) : Clamp01(p.time);
+    c.Sample(cycle * c.duration, pose);
+}
+
+void AnimationController::WriteBones() {
+    if (!library_ || pose_.empty()) return;
+    SamplePose(current_, pose_);
+    if (next_.state >= 0) {
+        SamplePose(next_, blend_);
+        BlendPoses(pose_, blend_, TransitionProgress());
+    }
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        SceneObject* bone = bones_[i].TryGet();
+        if (!bone) continue;
+        bone->transform.SetLocalPosition(pose_[i].position);
+        bone->transform.SetLocalRotation(pose_[i].rotation);
+        bone->transform.SetLocalScale(pose_[i].scale);
+    }
+}
+
+std::span<const Matrix4> AnimationController::SkinningMatrices() {
+    if (!library_) return {};
+    const Skeleton& s = library_->skeleton;
+    for (std::size_t j = 0; j < s.joints.size(); ++j) {
+        const SceneObject* bone = bones_[static_cast<std::size_t>(s.joints[j])].TryGet();
+        skinning_[j] = bone ? bone->transform.LocalToWorld() * s.inverseBindMatrices[j] : s.inverseBindMatrices[j];
+    }
+    return skinning_;
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+// Plays a state graph on the bones below its object.
+//
+// Once a frame, after `OnFrame` and before `OnLateFrame`, the controller advances layer 0 of its graph (the only
+// layer), takes the transitions whose conditions hold, samples the current state's clip (cross-faded into the next
+// one's during a transition) and writes the local pose of every bone of the skeleton, animated or not. Late-frame
+// bends therefore lie on top of this frame's animation and never add up from frame to frame. The object itself is
+// never moved: there is no root motion. While the controller is disabled nothing advances and no bone is written.
+//
+// Bones are the objects below this one at the skeleton's paths, found when the controller is created; a missing
+// bone, clip or graph gets one log line and is left out. Normalised time counts cycles of the state's clip: it keeps
+// growing past 1 while the state plays. Playback `speed` scales time, cross-fades included.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/animation_graph.hpp"
+#include "engine/animation/animation_library.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/scene/fields.hpp"
+
+namespace engine {
+
+/// The controller's parameters, as `print` shows them: name to value.
+struct AnimationParameters {
+    std::vector<std::pair<std::string, EventValue>> values;
+};
+template <>
+struct Codec<AnimationParameters> {
+    static const FieldCodec& Get();
+};
+
+class AnimationController final : public Component {
+public:
+    /// The content name of the graph ("Rap" for "animation/Rap.json").
+    std::string controller;
+    /// Playback speed: 1 is the clips' own pace.
+    float speed = 1;
+
+    struct StateInfo {
+        int id = -1;
+        float normalizedTime = 0;
+        std::string_view name;
+        bool Is(int stateId) const { return id == stateId && id >= 0; }
+    };
+
+    /// Whether a graph is loaded; without one nothing plays and every query answers as for no state.
+    bool HasGraph() const { return graph_ != nullptr; }
+    /// A state's id for fast tests, or -1 when the graph has no state of that name.
+    int StateId(std::string_view name) const;
+    StateInfo CurrentState() const { return Info(current_); }
+    /// The state a running transition leads to.
+    std::optional<StateInfo> NextState() const;
+    bool IsInTransition() const { return next_.state >= 0; }
+    /// How far the running transition has come, from 0 to 1; 0 when none runs.
+    float TransitionProgress() const;
+
+    /// A parameter's id, or -1 when the graph has none of that name.
+    int ParameterId(std::string_view name) const;
+    bool HasParameter(std::string_view name) const { return ParameterId(name) >= 0; }
+    // Setting or reading a parameter the graph lacks does nothing and reads 0. Integers are whole numbers;
+    // booleans read true for anything but 0.
+    void SetFloat(int id, float value);
+    void SetInteger(int id, int value) { SetFloat(id, static_cast<float>(value)); }
+    void SetBool(int id, bool value) { SetFloat(id, value ? 1.0f : 0.0f); }
+    float GetFloat(int id) const;
+    int GetInteger(int id) const { return static_cast<int>(GetFloat(id)); }
+    bool GetBool(int id) const { return GetFloat(id) != 0; }
+    void SetFloat(std::string_view name, float value) { SetFloat(ParameterId(name), value); }
+    void SetInteger(std::string_view name, int value) { SetInteger(ParameterId(name), value); }
+    void SetBool(std::string_view name, bool value) { SetBool(ParameterId(name), value); }
+    float GetFloat(std::string_view name) const { return GetFloat(ParameterId(name)); }
+    int GetInteger(std::string_view name) const { return GetInteger(ParameterId(name)); }
+    bool GetBool(std::string_view name) const { return GetBool(ParameterId(name)); }
+
+    /// The skeleton it plays on; null without a model.
+    const Skeleton* GetSkeleton() const { return library_ ? &library_->skeleton : nullptr; }
+    /// For each joint of the skin, its bone's world matrix times its inverse bind matrix, from the bones as they
+    /// stand now (bends included). A joint whose bone is missing keeps the inverse bind matrix alone.
+    std::span<const Matrix4> SkinningMatrices();
+
+    /// Advances by `seconds` of game time and writes the pose; the engine calls it once a frame.
+    void Advance(float seconds);
+
+    std::string StateName() const { return std::string(CurrentState().name); }
+    AnimationParameters Parameters() const;
+
+    static void Describe(Fields<AnimationController>& f) {
+        f("controller", &AnimationController::controller)("speed", &AnimationController::speed)
+            .Property("state", &AnimationController::StateName)
+            .Property("parameters", &AnimationController::Parameters);
+    }
+
+private:
+    struct Playing {
+        int state = -1;
+        float time = 0;  // normalised
+    };
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    StateInfo Info(const Playing& p) const;
+    bool Holds(const GraphTransition& t) const;
+    void Begin(const GraphTransition& t);
+    float Rate(int state) const;
+    void SamplePose(const Playing& p, std::span<BonePose> pose) const;
+    void WriteBones();
+
+    std::shared_ptr<AnimationGraph> graph_;
+    std::shared_ptr<AnimationLibrary> library_;
+    std::vector<int> clipOfState_;  // -1: no clip
+    std::vector<float> values_;
+    std::vector<Ref<SceneObject>> bones_;
+    std::vector<BonePose> pose_, blend_;
+    std::vector<Matrix4> skinning_;
+    Playing current_, next_;
+    float fadeElapsed_ = 0, fadeDuration_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// What the physics sources share about Bullet; never included by the engine's users.
+
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class Collider;
+
+inline btVector3 ToBullet(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+struct PhysicsWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+};
+
+/// A collider's side in Bullet: its object, its shape and what the shape was built from.
+struct ColliderBody {
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    std::uint64_t revision = 0;
+    std::array<float, 3> settings{};
+    Vector3 scale{-1, -1, -1};
+    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
+    bool inWorld = false;
+};
+
+inline Collider* ColliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+
+}  // namespace engine

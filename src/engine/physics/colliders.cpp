@@ -1,0 +1,153 @@
+#include "engine/physics/colliders.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include "engine/physics/bullet.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/scene/engine.hpp"
+
+namespace engine {
+namespace {
+
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// A triangle mesh shape that owns the triangles it reads.
+class OwnedMeshShape final : public btBvhTriangleMeshShape {
+public:
+    OwnedMeshShape(std::unique_ptr<btTriangleIndexVertexArray> mesh, std::vector<float> vertices,
+                   std::vector<int> indexes)
+        : btBvhTriangleMeshShape(mesh.get(), true, true),
+          mesh_(std::move(mesh)),
+          vertices_(std::move(vertices)),
+          indexes_(std::move(indexes)) {}
+
+    static std::unique_ptr<btCollisionShape> Make(std::vector<float> vertices, std::vector<int> indexes,
+                                                  Vector3 scale) {
+        auto mesh = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(indexes.size() / 3), indexes.data(), static_cast<int>(3 * sizeof(int)),
+            static_cast<int>(vertices.size() / 3), vertices.data(), static_cast<int>(3 * sizeof(float)));
+        // The vectors' buffers move with them, so the array's pointers stay good.
+        auto shape = std::make_unique<OwnedMeshShape>(std::move(mesh), std::move(vertices), std::move(indexes));
+        if (scale != Vector3::One()) shape->setLocalScaling(ToBullet(scale));
+        return shape;
+    }
+
+private:
+    std::unique_ptr<btTriangleIndexVertexArray> mesh_;
+    std::vector<float> vertices_;
+    std::vector<int> indexes_;
+};
+
+// A height field that owns its heights.
+class OwnedHeightField final : public btHeightfieldTerrainShape {
+public:
+    OwnedHeightField(int columns, int rows, std::vector<float> heights, float minHeight, float maxHeight)
+        : btHeightfieldTerrainShape(columns, rows, heights.data(), minHeight, maxHeight, 1, false),
+          heights_(std::move(heights)) {}
+
+private:
+    std::vector<float> heights_;
+};
+
+}  // namespace
+
+Collider::Collider() : body_(std::make_unique<ColliderBody>()) { body_->object.setUserPointer(this); }
+Collider::~Collider() = default;
+
+void Collider::OnEnable() { GetEngine().Get<Physics>().Add(*this); }
+
+void Collider::OnDisable() {
+    if (Physics* physics = GetEngine().Find<Physics>()) physics->Remove(*this);
+}
+
+Bounds Collider::WorldBounds() const {
+    const Vector3 lo = FromBullet(body_->aabbMin), hi = FromBullet(body_->aabbMax);
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vector3 scale) {
+    const Vector3 half = Scale(Abs(size), scale) * 0.5f;
+    return std::make_unique<btBoxShape>(ToBullet(half));
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(Vector3 scale) {
+    const float s = std::max({scale.x, scale.y, scale.z});
+    return std::make_unique<btSphereShape>(std::fabs(radius) * s);
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 scale) {
+    const int axis = std::clamp(direction, 0, 2);
+    const float along = scale[axis];
+    const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    const float r = std::fabs(radius) * across;
+    const float cylinder = std::max(0.0f, std::fabs(height) * along - 2 * r);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    return std::make_unique<btCapsuleShape>(r, cylinder);
+}
+
+void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<std::uint32_t> indexes) {
+    vertices_.clear();
+    indexes_.clear();
+    for (const Vector3& v : vertices) vertices_.insert(vertices_.end(), {v.x, v.y, v.z});
+    for (std::size_t i = 0; i + 2 < indexes.size(); i += 3) {
+        const bool inside =
+            indexes[i] < vertices.size() && indexes[i + 1] < vertices.size() && indexes[i + 2] < vertices.size();
+        if (!inside) continue;
+        for (std::size_t k = 0; k < 3; ++k) indexes_.push_back(static_cast<int>(indexes[i + k]));
+    }
+    ShapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vector3 scale) {
+    if (indexes_.empty()) return nullptr;
+    return OwnedMeshShape::Make(vertices_, indexes_, scale);
+}
+
+void TerrainCollider::SetHeights(int columns, int rows, std::vector<float> heights, Vector2 size) {
+    const bool usable = columns >= 2 && rows >= 2 &&
+                        heights.size() == static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    columns_ = usable ? columns : 0;
+    rows_ = usable ? rows : 0;
+    heights_ = usable ? std::move(heights) : std::vector<float>{};
+    size_ = size;
+    minHeight_ = maxHeight_ = 0;
+    if (!heights_.empty()) {
+        const auto [lo, hi] = std::minmax_element(heights_.begin(), heights_.end());
+        minHeight_ = *lo;
+        maxHeight_ = *hi;
+    }
+    ShapeChanged();
+}
+
+float TerrainCollider::HeightAt(float x, float z) const {
+    if (columns_ < 2 || size_.x <= 0 || size_.y <= 0) return 0;
+    const float u = x / size_.x * static_cast<float>(columns_ - 1);
+    const float v = z / size_.y * static_cast<float>(rows_ - 1);
+    if (!(u >= 0 && v >= 0 && u <= static_cast<float>(columns_ - 1) && v <= static_cast<float>(rows_ - 1))) return 0;
+    const int c = std::min(static_cast<int>(u), columns_ - 2), r = std::min(static_cast<int>(v), rows_ - 2);
+    const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
+    auto h = [&](int cc, int rr) { return heights_[static_cast<std::size_t>(rr * columns_ + cc)]; };
+    // The same split of each square into two triangles as the collision shape uses.
+    if (fu + fv <= 1) return h(c, r) + (h(c + 1, r) - h(c, r)) * fu + (h(c, r + 1) - h(c, r)) * fv;
+    return h(c + 1, r + 1) + (h(c, r + 1) - h(c + 1, r + 1)) * (1 - fu) + (h(c + 1, r) - h(c + 1, r + 1)) * (1 - fv);
+}
+
+Vector3 TerrainCollider::ShapeOrigin() const {
+    // The height field is centred on its own bounds.
+    return {size_.x * 0.5f, (minHeight_ + maxHeight_) * 0.5f, size_.y * 0.5f};
+}
+
+std::unique_ptr<btCollisionShape> TerrainCollider::MakeShape(Vector3 scale) {
+    if (heights_.empty()) return nullptr;
+    auto shape = std::make_unique<OwnedHeightField>(columns_, rows_, heights_, minHeight_, maxHeight_);
+    const float dx = size_.x / static_cast<float>(columns_ - 1), dz = size_.y / static_cast<float>(rows_ - 1);
+    shape->setLocalScaling(ToBullet(Scale({dx, 1, dz}, scale)));
+    shape->buildAccelerator();
+    return shape;
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+// Collision queries, triggers and simple rigid bodies, over Bullet's collision world.
+//
+// Each engine has one `Physics`, made on first use by `engine.Get<Physics>()`. Colliders join it while they are
+// enabled on an active object. Poses are read from the transforms at every physics step and before the first
+// query of each pass of the frame, so a moved or shifted object collides where it now is; `SyncTransforms` reads
+// them at once for code that moves an object and queries in the same callback.
+//
+// Units are metres and seconds. Layers are the scene objects' layers, 0 to 31; a layer mask has bit n for layer n.
+// Queries skip triggers unless asked to hit them. Rays of unlimited length are clipped to the bounds of what
+// exists, so their cost does not grow with their length.
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/scene/engine.hpp"
+
+class btConvexShape;
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+struct PhysicsWorld;
+
+inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+
+/// Whether a query reports trigger colliders.
+enum class QueryTriggers { Ignore, Collide };
+
+struct RaycastHit {
+    Vector3 point;
+    Vector3 normal;  ///< unit length, facing the query
+    float distance = 0;
+    Ref<Collider> collider;
+};
+
+class Physics final : public Service {
+public:
+    explicit Physics(Engine& engine);
+    ~Physics() override;
+
+    /// Pulls on every dynamic body that uses gravity, in metres per second squared.
+    Vector3 gravity{0, -9.81f, 0};
+    /// A body that moves farther than this in one step was placed, not moved: it is not swept back.
+    static constexpr float kPlacedDistance = 20;
+
+    /// The nearest collider that a ray meets within `maxDistance` of `origin`; none for a zero direction.
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kUnlimited,
+                                      std::uint32_t layerMask = kAllLayers,
+                                      QueryTriggers triggers = QueryTriggers::Ignore);
+    /// The nearest collider that a sphere of `radius` meets as it moves from `origin` along `direction`.
+    /// Colliders that the sphere already overlaps at the start are not reported.
+    std::optional<RaycastHit> SphereCast(Vector3 origin, float radius, Vector3 direction,
+                                         float maxDistance = kUnlimited, std::uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+    /// Like `SphereCast`, for the capsule around the segment from `point1` to `point2`.
+    std::optional<RaycastHit> CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                          float maxDistance = kUnlimited, std::uint32_t layerMask = kAllLayers,
+                                          QueryTriggers triggers = QueryTriggers::Ignore);
+
+    /// Reads every collider's pose from its transform now.
+    void SyncTransforms();
+    /// Runs one step: moves the dynamic bodies, pushes them out of what is not a body, reports trigger contacts.
+    /// The engine calls it once a physics step.
+    void Step(float dt);
+
+    std::size_t ColliderCount() const { return colliders_.size(); }
+    /// Trigger contacts that have begun and not ended.
+    std::size_t ContactCount() const { return contacts_.size(); }
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    void AttachBodies();
+    void SyncIfNeeded();
+    void SyncOne(Collider& collider);
+    void SyncBody(RigidBody& body);
+    void MoveBodies(float dt);
+    void PushOut(RigidBody& body);
+    void UpdateContacts();
+    std::optional<RaycastHit> Cast(const btConvexShape* shape, Vector3 from, Vector3 direction, float inflate,
+                                   float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
+
+    struct ContactKey {
+        Handle a, b;  // ordered by slot, then generation
+        bool operator<(const ContactKey& o) const;
+    };
+    struct Contact {
+        Ref<Collider> a, b;
+        bool seen = false;
+    };
+    struct ContactEvent {
+        Contact contact;
+        int kind;  // 0 begins, 1 lasts, 2 ends
+    };
+    void Report(const Contact& contact, int kind);
+
+    Engine& engine_;
+    std::unique_ptr<PhysicsWorld> world_;
+    std::vector<Collider*> colliders_;  // in the order they joined
+    std::vector<RigidBody*> bodies_;
+    std::map<ContactKey, Contact> contacts_;
+    std::vector<ContactEvent> events_;
+    std::vector<Collider*> found_;
+    Quaternion castTurn_;  // the orientation of the shape being cast
+    Vector3 boundsMin_, boundsMax_;
+    bool anyBounds_ = false;
+    std::int64_t syncedFrame_ = -1;
+    bool posesStale_ = true;
+    bool attachmentsStale_ = true;
+};
+
+}  // namespace engine

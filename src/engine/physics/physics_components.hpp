@@ -1,0 +1,11 @@
+#pragma once
+// The physics component types that content may name.
+
+namespace engine {
+
+class ComponentTypes;
+
+/// Registers "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "TerrainCollider" and "RigidBody".
+void RegisterPhysicsComponents(ComponentTypes& types);
+
+}  // namespace engine

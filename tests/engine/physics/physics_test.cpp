@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/colliders.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/physics_components.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/scene/component_types.hpp"
+#include "engine/scene/engine.hpp"
+#include "engine/scene/scene_reader.hpp"
+
+namespace engine {
+namespace {
+
+constexpr float kFrame = 1.0f / 50;  // one physics step a frame
+
+/// Writes down the contacts its object hears of, by the other object's name.
+class ContactLog final : public Component {
+public:
+    std::vector<std::string> heard;
+
+private:
+    void OnTriggerEnter(Component& other) override { heard.push_back("enter " + other.Object().name); }
+    void OnTriggerStay(Component& other) override { heard.push_back("stay " + other.Object().name); }
+    void OnTriggerExit(Component& other) override { heard.push_back("exit " + other.Object().name); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    Engine engine;
+    Physics& physics = engine.Get<Physics>();
+
+    SceneObject& Object(const char* name, Vector3 position, int layer = 0) {
+        SceneObject& o = engine.CreateObject(name);
+        o.transform.SetPosition(position);
+        o.layer = layer;
+        return o;
+    }
+    /// A 20 x 20 m slab whose top lies at y = 0.
+    SceneObject& Ground(int layer = 8) {
+        SceneObject& o = Object("Ground", {0, -0.5f, 0}, layer);
+        o.AddComponent<BoxCollider>().size = {20, 1, 20};
+        return o;
+    }
+    SceneObject& Ball(const char* name, Vector3 position, bool body) {
+        SceneObject& o = Object(name, position);
+        if (body) o.AddComponent<RigidBody>();
+        o.AddComponent<SphereCollider>().radius = 0.5f;
+        return o;
+    }
+    void Frames(int n, float seconds = kFrame) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(seconds);
+    }
+};
+
+TEST_F(PhysicsTest, RaysKeepToTheirLayersAndSkipTriggersUnlessAsked) {
+    Ground(8);
+    SceneObject& mist = Object("Mist", {0, 3, 0});
+    auto& box = mist.AddComponent<BoxCollider>();
+    box.size = {2, 2, 2};
+    box.isTrigger = true;
+    const struct {
+        std::uint32_t mask;
+        QueryTriggers triggers;
+        const char* hit;  // null: nothing
+        float distance;
+    } cases[] = {
+        {1u << 8, QueryTriggers::Ignore, "Ground", 10},  {kAllLayers, QueryTriggers::Ignore, "Ground", 10},
+        {kAllLayers, QueryTriggers::Collide, "Mist", 6},  // the trigger's top face lies at y = 4
+        {1u << 3, QueryTriggers::Collide, nullptr, 0},   {1u << 0, QueryTriggers::Ignore, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const auto hit = physics.Raycast({0, 10, 0}, Vector3::Down(), kUnlimited, c.mask, c.triggers);
+        ASSERT_EQ(hit.has_value(), c.hit != nullptr) << c.mask;
+        if (!hit) continue;
+        EXPECT_EQ(hit->collider->Object().name, c.hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->normal.y, 1, 1e-4f);
+    }
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::Down(), 9.9f)) << "a ray stops at its length";
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::Zero())) << "a zero direction meets nothing";
+}
+
+TEST_F(PhysicsTest, UnlimitedTiltedRaysAreClippedAndStillHit) {
+    Ground();
+    // From far outside the ground's bounds, aimed at its middle.
+    const Vector3 from{-3000, 4000, 0};
+    const auto hit = physics.Raycast(from, Vector3{0, 0, 0} - from);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.x, 0, 1e-2f);
+    EXPECT_NEAR(hit->point.y, 0, 1e-2f);
+    EXPECT_NEAR(hit->distance, 5000, 0.5f);
+    EXPECT_FALSE(physics.Raycast(from, Vector3::Up())) << "a ray that leaves the bounds hits nothing";
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirObjectWithinTheFrame) {
+    SceneObject& ground = Ground();
+    ASSERT_TRUE(physics.Raycast({0, 10, 0}, Vector3::Down()));
+    // A shift moves the ground away between frames, with no physics step in between.
+    ground.transform.SetPosition({500, -0.5f, 0});
+    engine.RunFrame(0.001f);
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::Down())) << "the ground was hit where it had been";
+    const auto hit = physics.Raycast({500, 10, 0}, Vector3::Down());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0, 1e-3f);
+    // A scaled ground is thicker: its top rises to y = 1.
+    ground.transform.SetLocalScale({1, 3, 1});
+    physics.SyncTransforms();
+    EXPECT_NEAR(physics.Raycast({500, 10, 0}, Vector3::Down())->point.y, 1, 1e-3f);
+}
+
+TEST_F(PhysicsTest, TerrainRaysMeetTheHeightsBetweenGridPoints) {
+    SceneObject& land = Object("Land", {100, 0, 200}, 8);
+    auto& terrain = land.AddComponent<TerrainCollider>();
+    // 3 x 3 points over 10 x 10 m: a ridge along x = 5 of height 4, flat at 0 on both sides.
+    terrain.SetHeights(3, 3, {0, 4, 0, 0, 4, 0, 0, 4, 0}, {10, 10});
+    physics.SyncTransforms();
+    const struct {
+        float x, z, height;
+    } cases[] = {{5, 5, 4}, {2.5f, 5, 2}, {7.5f, 2, 2}, {0.5f, 9.5f, 0.4f}, {9, 1, 0.8f}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(terrain.HeightAt(c.x, c.z), c.height, 1e-4f) << c.x << "," << c.z;
+        const auto hit = physics.Raycast({100 + c.x, 50, 200 + c.z}, Vector3::Down(), kUnlimited, 1u << 8);
+        ASSERT_TRUE(hit) << c.x << "," << c.z;
+        EXPECT_NEAR(hit->point.y, c.height, 1e-3f) << c.x << "," << c.z;
+    }
+    EXPECT_FALSE(physics.Raycast({100 - 1, 50, 205}, Vector3::Down())) << "beside the grid there is no ground";
+}
+
+TEST_F(PhysicsTest, SphereAndCapsuleCastsStopAtTheirSurface) {
+    Ground();
+    const auto sphere = physics.SphereCast({0, 5, 0}, 0.5f, Vector3::Down());
+    ASSERT_TRUE(sphere);
+    EXPECT_NEAR(sphere->distance, 4.5f, 1e-2f);
+    EXPECT_NEAR(sphere->point.y, 0, 1e-2f);
+    // A lying capsule 2 m long moving down meets the ground with its side.
+    const auto lying = physics.CapsuleCast({-1, 5, 0}, {1, 5, 0}, 0.25f, Vector3::Down());
+    ASSERT_TRUE(lying);
+    EXPECT_NEAR(lying->distance, 4.75f, 1e-2f);
+    // Standing, its lower cap leads.
+    const auto standing = physics.CapsuleCast({0, 5, 0}, {0, 7, 0}, 0.25f, Vector3::Down());
+    ASSERT_TRUE(standing);
+    EXPECT_NEAR(standing->distance, 4.75f, 1e-2f);
+}
+
+TEST_F(PhysicsTest, TriggersReportBeginStayAndEndToBothSides) {
+    SceneObject& water = Object("Water", {0, 0, 0});
+    auto& pool = water.AddComponent<BoxCollider>();
+    pool.size = {2, 2, 2};
+    pool.isTrigger = true;
+    auto& waterLog = water.AddComponent<ContactLog>();
+    SceneObject& dino = Ball("Dino", {-5, 0, 0}, true);
+    dino.GetComponent<RigidBody>()->useGravity = false;
+    auto& dinoLog = dino.AddComponent<ContactLog>();
+    Frames(1);
+    EXPECT_TRUE(dinoLog.heard.empty());
+
+    dino.transform.SetPosition({0, 0, 0});
+    Frames(3);
+    dino.transform.SetPosition({5, 0, 0});
+    Frames(2);
+    const std::vector<std::string> expected{"enter Water", "stay Water", "stay Water", "exit Water"};
+    EXPECT_EQ(dinoLog.heard, expected);
+    EXPECT_EQ(waterLog.heard, (std::vector<std::string>{"enter Dino", "stay Dino", "stay Dino", "exit Dino"}));
+    EXPECT_EQ(physics.ContactCount(), 0u);
+}
+
+TEST_F(PhysicsTest, TwoSceneryCollidersNeverTouch) {
+    SceneObject& water = Object("Water", {0, 0, 0});
+    auto& pool = water.AddComponent<BoxCollider>();
+    pool.isTrigger = true;
+    Ball("Rock", {0, 0, 0}, false).AddComponent<ContactLog>();
+    Frames(2);
+    EXPECT_EQ(physics.ContactCount(), 0u);
+}
+
+TEST_F(PhysicsTest, AContactEndsWhenEitherSideGoes) {
+    // The end is heard by the side that remains, whether the other was destroyed or deactivated.
+    for (const bool destroyTrigger : {true, false}) {
+        for (const bool deactivate : {true, false}) {
+            Engine e;
+            SceneObject& water = e.CreateObject("Water");
+            auto& pool = water.AddComponent<BoxCollider>();
+            pool.isTrigger = true;
+            auto& waterLog = water.AddComponent<ContactLog>();
+            SceneObject& dino = e.CreateObject("Dino");
+            dino.AddComponent<RigidBody>().useGravity = false;
+            dino.AddComponent<SphereCollider>();
+            auto& dinoLog = dino.AddComponent<ContactLog>();
+            e.RunFrame(kFrame);
+            ASSERT_EQ(dinoLog.heard.size(), 1u);
+
+            SceneObject& going = destroyTrigger ? water : dino;
+            ContactLog& stays = destroyTrigger ? dinoLog : waterLog;
+            if (deactivate)
+                going.SetActive(false);
+            else
+                e.Destroy(going);
+            e.RunFrame(kFrame);
+            const char* otherName = destroyTrigger ? "Water" : "Dino";
+            ASSERT_FALSE(stays.heard.empty());
+            EXPECT_EQ(stays.heard.back(), std::string("exit ") + otherName)
+                << "trigger gone " << destroyTrigger << ", deactivated " << deactivate;
+            EXPECT_EQ(e.Get<Physics>().ContactCount(), 0u);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, ABodyFallsAndRestsOnTheGround) {
+    Ground();
+    SceneObject& ball = Ball("Ball", {0, 3, 0}, true);
+    Frames(150);
+    EXPECT_NEAR(ball.transform.Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(ball.GetComponent<RigidBody>()->velocity.y, 0, 0.25f);
+}
+
+TEST_F(PhysicsTest, AKinematicBodyStaysWhereItIsPut) {
+    Ground();
+    SceneObject& ball = Ball("Ball", {0, 3, 0}, true);
+    ball.GetComponent<RigidBody>()->isKinematic = true;
+    Frames(20);
+    EXPECT_EQ(ball.transform.Position().y, 3);
+}
+
+/// Dives by a fixed depth every physics step, as a flyer's script does.
+class Diver final : public Component {
+public:
+    float metresPerStep = 0;
+
+private:
+    void OnPhysicsStep() override { Object().transform.Translate({0, -metresPerStep, 0}); }
+};
+
+TEST_F(PhysicsTest, ADiveOnASlowFrameCannotBuryTheGroundRay) {
+    // Terrain and a thin slab both: the body must end above ground after a capped frame of twelve steps.
+    for (const bool terrain : {true, false}) {
+        Engine e;
+        Physics& p = e.Get<Physics>();
+        SceneObject& land = e.CreateObject("Land");
+        land.layer = 8;
+        if (terrain) {
+            land.AddComponent<TerrainCollider>().SetHeights(2, 2, {0, 0, 0, 0}, {40, 40});
+            land.transform.SetPosition({-20, 0, -20});
+        } else {
+            land.AddComponent<BoxCollider>().size = {40, 0.1f, 40};
+            land.transform.SetPosition({0, -0.05f, 0});
+        }
+        SceneObject& flyer = e.CreateObject("Flyer");
+        flyer.transform.SetPosition({0, 2, 0});
+        flyer.AddComponent<RigidBody>().useGravity = false;
+        auto& body = flyer.AddComponent<CapsuleCollider>();
+        body.radius = 0.3f;
+        body.height = 1;
+        body.center = {0, 0.5f, 0};
+        flyer.AddComponent<Diver>().metresPerStep = 0.9f;
+        e.RunFrame(0.25f);
+        EXPECT_GE(flyer.transform.Position().y, -0.01f) << (terrain ? "terrain" : "slab");
+        const auto ground = p.Raycast(flyer.transform.Position() + Vector3::Up(), Vector3::Down(), kUnlimited, 1u << 8);
+        ASSERT_TRUE(ground) << (terrain ? "terrain" : "slab");
+        EXPECT_NEAR(ground->point.y, 0, 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, ABodyPlacedFarAwayIsNotSweptBack) {
+    Ground();
+    Object("Wall", {0, 1, 10}).AddComponent<BoxCollider>().size = {20, 2, 1};
+    SceneObject& ball = Ball("Ball", {0, 0.5f, 0}, true);
+    Frames(2);
+    // A world shift carries it past the wall in one step: it was placed there, not moved through.
+    ball.transform.SetPosition({0, 0.5f, 200});
+    Frames(1);
+    EXPECT_NEAR(ball.transform.Position().z, 200, 1e-3f);
+    // A step's walk through the wall is stopped at it.
+    ball.transform.SetPosition({0, 0.5f, 5});
+    Frames(1);
+    ball.transform.SetPosition({0, 0.5f, 15});
+    Frames(1);
+    EXPECT_LT(ball.transform.Position().z, 10);
+}
+
+TEST_F(PhysicsTest, PrintShowsTheBodysMass) {
+    RegisterPhysicsComponents(engine.Types());
+    SceneObject& dino = engine.CreateObject("Dino");
+    dino.AddComponent("RigidBody");
+    dino.GetComponent<RigidBody>()->SetMass(2);
+    const std::string line = SceneReader::Describe(dino);
+    EXPECT_NE(line.find("\"RigidBody\":{"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"mass\":2.0"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace engine
