@@ -40,8 +40,6 @@ public:
     /// Replaces the listener; messages still go to standard error while `echo` is on.
     void SetSink(Sink sink) { sink_ = std::move(sink); }
     bool echo = true;
-    /// Info lines reach standard error only while this is on.
-    bool verbose = false;
     int Count(LogLevel level) const { return counts_[static_cast<int>(level)]; }
 
 private:
