@@ -129,8 +129,7 @@ bool Physics::ContactKey::operator<(const ContactKey& o) const {
 
 void Physics::Add(Collider& collider) {
     colliders_.push_back(&collider);
-    attachmentsStale_ = true;
-    AttachBodies();
+    Attach(collider);
     SyncOne(collider);
     posesStale_ = true;
 }
@@ -154,7 +153,14 @@ void Physics::Remove(Collider& collider) {
             ++it;
         }
     }
-    for (const Contact& c : ended) Report(c, 2);
+    for (const Contact& c : ended) {
+        if (!c.entered) continue;
+        // A contact being told of is told whole before its end.
+        if (telling_ > 0)
+            endedWhileTelling_.push_back(c);
+        else
+            Report(c, 2);
+    }
 }
 
 void Physics::AddBody(RigidBody& body) {
@@ -174,17 +180,19 @@ void Physics::AttachBodies() {
     if (!attachmentsStale_) return;
     attachmentsStale_ = false;
     for (RigidBody* b : bodies_) b->colliders_.clear();
-    for (Collider* c : colliders_) {
-        c->attachedBody_ = nullptr;
-        for (const Transform* t = &c->Object().transform; t && !c->attachedBody_; t = t->Parent())
-            for (Component* k : t->Object().Components())
-                if (auto* b = dynamic_cast<RigidBody*>(k);
-                    b && std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end()) {
-                    c->attachedBody_ = b;
-                    b->colliders_.push_back(c);
-                    break;
-                }
-    }
+    for (Collider* c : colliders_) Attach(*c);
+}
+
+void Physics::Attach(Collider& c) {
+    c.attachedBody_ = nullptr;
+    for (const Transform* t = &c.Object().transform; t; t = t->Parent())
+        for (Component* k : t->Object().Components())
+            if (auto* b = dynamic_cast<RigidBody*>(k);
+                b && std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end()) {
+                c.attachedBody_ = b;
+                b->colliders_.push_back(&c);
+                return;
+            }
 }
 
 // Poses
@@ -256,14 +264,14 @@ void Physics::SyncBody(RigidBody& body) {
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                            std::uint32_t layerMask, QueryTriggers triggers) {
-    return Cast(nullptr, origin, direction, 0, maxDistance, layerMask, triggers);
+    return Cast(nullptr, Quaternion::Identity(), origin, direction, 0, maxDistance, layerMask, triggers);
 }
 
 std::optional<RaycastHit> Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                               std::uint32_t layerMask, QueryTriggers triggers) {
     if (!(radius > 0)) return Raycast(origin, direction, maxDistance, layerMask, triggers);
     btSphereShape sphere(radius);
-    return Cast(&sphere, origin, direction, radius, maxDistance, layerMask, triggers);
+    return Cast(&sphere, Quaternion::Identity(), origin, direction, radius, maxDistance, layerMask, triggers);
 }
 
 std::optional<RaycastHit> Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
@@ -272,17 +280,15 @@ std::optional<RaycastHit> Physics::CapsuleCast(Vector3 point1, Vector3 point2, f
     const float length = axis.Length();
     if (!(radius > 0) || length < kZeroLength)
         return SphereCast(point1, radius, direction, maxDistance, layerMask, triggers);
-    // Cast from the middle with the capsule turned onto its axis; the start is then the middle.
+    // Cast from the middle, with the capsule turned from its own y axis onto the segment.
     btCapsuleShape capsule(radius, length);
-    const Vector3 middle = (point1 + point2) * 0.5f;
-    castTurn_ = Quaternion::FromToRotation(Vector3::Up(), axis);
-    auto hit = Cast(&capsule, middle, direction, radius + length * 0.5f, maxDistance, layerMask, triggers);
-    castTurn_ = Quaternion::Identity();
-    return hit;
+    return Cast(&capsule, Quaternion::FromToRotation(Vector3::Up(), axis), (point1 + point2) * 0.5f, direction,
+                radius + length * 0.5f, maxDistance, layerMask, triggers);
 }
 
-std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Vector3 from, Vector3 direction, float inflate,
-                                        float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Quaternion turn, Vector3 from, Vector3 direction,
+                                        float inflate, float maxDistance, std::uint32_t layerMask,
+                                        QueryTriggers triggers) {
     SyncIfNeeded();
     const Vector3 d = Normalize(direction);
     if (d == Vector3::Zero() || !UsableLength(maxDistance) || !anyBounds_) return std::nullopt;
@@ -302,8 +308,8 @@ std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Vector3 from
         hit.collider = ColliderOf(cb.m_collisionObject);
     } else {
         SweepCallback cb(a, b, filter);
-        const btQuaternion turn = ToBullet(castTurn_);
-        world_->world.convexSweepTest(shape, btTransform(turn, a), btTransform(turn, b), cb);
+        const btQuaternion q = ToBullet(turn);
+        world_->world.convexSweepTest(shape, btTransform(q, a), btTransform(q, b), cb);
         if (!cb.hasHit()) return std::nullopt;
         hit.point = FromBullet(cb.m_hitPointWorld);
         hit.normal = Normalize(FromBullet(cb.m_hitNormalWorld));
@@ -405,19 +411,26 @@ void Physics::UpdateContacts() {
                 contacts_.try_emplace(ContactKey{a, b}, Contact{Ref<Collider>(first), Ref<Collider>(second)});
             if (it->second.seen) continue;  // both were triggers: already found from the other side
             it->second.seen = true;
-            events.push_back({it->second, added ? 0 : 1});
+            events.push_back({it->first, it->second, added ? 0 : 1});
         }
     }
     for (auto it = contacts_.begin(); it != contacts_.end();) {
         if (!it->second.seen) {
-            events.push_back({it->second, 2});
+            if (it->second.entered) events.push_back({it->first, it->second, 2});
             it = contacts_.erase(it);
         } else {
             ++it;
         }
     }
-    for (const ContactEvent& e : events)
-        if (e.contact.a && e.contact.b) Report(e.contact, e.kind);
+    for (const ContactEvent& e : events) {
+        // A callback before this one may have ended the contact already, by disabling a side.
+        if (e.kind != 2) {
+            const auto it = contacts_.find(e.key);
+            if (it == contacts_.end()) continue;
+            it->second.entered = true;
+        }
+        Report(e.contact, e.kind);
+    }
 }
 
 void Physics::Report(const Contact& contact, int kind) {
@@ -434,8 +447,15 @@ void Physics::Report(const Contact& contact, int kind) {
     Collider* a = contact.a.TryGet();
     Collider* b = contact.b.TryGet();
     if (!a || !b) return;
+    ++telling_;
     tell(*a, *b);
     if (contact.b.TryGet() && contact.a.TryGet()) tell(*b, *a);
+    if (--telling_ > 0) return;
+    while (!endedWhileTelling_.empty()) {
+        const Contact ended = endedWhileTelling_.back();
+        endedWhileTelling_.pop_back();
+        Report(ended, 2);
+    }
 }
 
 }  // namespace engine

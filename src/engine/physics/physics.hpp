@@ -86,14 +86,15 @@ private:
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     void AttachBodies();
+    void Attach(Collider& collider);
     void SyncIfNeeded();
     void SyncOne(Collider& collider);
     void SyncBody(RigidBody& body);
     void MoveBodies(float dt);
     void PushOut(RigidBody& body);
     void UpdateContacts();
-    std::optional<RaycastHit> Cast(const btConvexShape* shape, Vector3 from, Vector3 direction, float inflate,
-                                   float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
+    std::optional<RaycastHit> Cast(const btConvexShape* shape, Quaternion turn, Vector3 from, Vector3 direction,
+                                   float inflate, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
 
     struct ContactKey {
         Handle a, b;  // ordered by slot, then generation
@@ -102,8 +103,10 @@ private:
     struct Contact {
         Ref<Collider> a, b;
         bool seen = false;
+        bool entered = false;  // its begin has been told
     };
     struct ContactEvent {
+        ContactKey key;
         Contact contact;
         int kind;  // 0 begins, 1 lasts, 2 ends
     };
@@ -115,8 +118,9 @@ private:
     std::vector<RigidBody*> bodies_;
     std::map<ContactKey, Contact> contacts_;
     std::vector<ContactEvent> events_;
+    std::vector<Contact> endedWhileTelling_;
+    int telling_ = 0;  // reports under way
     std::vector<Collider*> found_;
-    Quaternion castTurn_;  // the orientation of the shape being cast
     Vector3 boundsMin_, boundsMax_;
     bool anyBounds_ = false;
     std::int64_t syncedFrame_ = -1;

@@ -121,12 +121,13 @@ TEST_F(PhysicsTest, TerrainRaysMeetTheHeightsBetweenGridPoints) {
         float x, z, height;
     } cases[] = {{5, 5, 4}, {2.5f, 5, 2}, {7.5f, 2, 2}, {0.5f, 9.5f, 0.4f}, {9, 1, 0.8f}};
     for (const auto& c : cases) {
-        EXPECT_NEAR(terrain.HeightAt(c.x, c.z), c.height, 1e-4f) << c.x << "," << c.z;
+        EXPECT_NEAR(terrain.HeightAt(c.x, c.z).value_or(-1), c.height, 1e-4f) << c.x << "," << c.z;
         const auto hit = physics.Raycast({100 + c.x, 50, 200 + c.z}, Vector3::Down(), kUnlimited, 1u << 8);
         ASSERT_TRUE(hit) << c.x << "," << c.z;
         EXPECT_NEAR(hit->point.y, c.height, 1e-3f) << c.x << "," << c.z;
     }
     EXPECT_FALSE(physics.Raycast({100 - 1, 50, 205}, Vector3::Down())) << "beside the grid there is no ground";
+    EXPECT_FALSE(terrain.HeightAt(-1, 5));
 }
 
 TEST_F(PhysicsTest, SphereAndCapsuleCastsStopAtTheirSurface) {
@@ -206,6 +207,22 @@ TEST_F(PhysicsTest, AContactEndsWhenEitherSideGoes) {
             EXPECT_EQ(e.Get<Physics>().ContactCount(), 0u);
         }
     }
+}
+
+/// Sends whatever enters away at once, as a kill zone does.
+class Bouncer final : public Component {
+    void OnTriggerEnter(Component& other) override { other.Object().SetActive(false); }
+};
+
+TEST_F(PhysicsTest, AContactIsToldWholeBeforeItsEndEvenWhenACallbackEndsIt) {
+    SceneObject& gate = Object("Gate", {0, 0, 0});
+    gate.AddComponent<BoxCollider>().isTrigger = true;
+    gate.AddComponent<Bouncer>();
+    auto& gateLog = gate.AddComponent<ContactLog>();
+    Ball("Visitor", {0, 0, 0}, true).GetComponent<RigidBody>()->useGravity = false;
+    Frames(2);
+    // The log, after the bouncer, must hear the beginning before the end.
+    EXPECT_EQ(gateLog.heard, (std::vector<std::string>{"enter Visitor", "exit Visitor"}));
 }
 
 TEST_F(PhysicsTest, ABodyFallsAndRestsOnTheGround) {
