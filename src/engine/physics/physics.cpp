@@ -354,15 +354,16 @@ void Physics::MoveBodies(float dt) {
                     break;
                 }
             }
-            PushOut(body);
+            PushOut(body, dt);
         }
         body.lastPosition_ = t.Position();
         body.placed_ = true;
     }
 }
 
-void Physics::PushOut(RigidBody& body) {
+void Physics::PushOut(RigidBody& body, float dt) {
     Transform& t = body.Object().transform;
+    Vector3 floor;
     for (int round = 0; round < 4; ++round) {
         btScalar deepest = 0;
         btVector3 push(0, 0, 0);
@@ -375,13 +376,24 @@ void Physics::PushOut(RigidBody& body) {
                 push = cb.push;
             }
         }
-        if (deepest > -1e-4f || push.length2() < 1e-12f) return;
+        if (deepest > -1e-4f || push.length2() < 1e-12f) break;
         const Vector3 n = Normalize(FromBullet(push));
-        t.SetPosition(t.Position() + n * (-static_cast<float>(deepest) + 1e-4f));
+        const float depth = -static_cast<float>(deepest) + 1e-4f;
+        // Out of a floor straight up, so that resting on a slope does not creep down it; out of a wall along
+        // its normal.
+        const bool isFloor = n.y > kFloorSteepness;
+        t.SetPosition(t.Position() + (isFloor ? Vector3::Up() * (depth / n.y) : n * depth));
+        if (isFloor) floor = n;
         const float into = Dot(body.velocity, n);
         if (into < 0) body.velocity -= n * into;
         SyncBody(body);
     }
+    if (floor == Vector3::Zero() || !body.useGravity) return;
+    // Friction of the weight on the floor, enough to hold a body on slopes up to 45 degrees.
+    const Vector3 along = body.velocity - floor * Dot(body.velocity, floor);
+    const float speed = along.Length();
+    const float drop = gravity.Length() * floor.y * dt;
+    if (speed > 0) body.velocity -= along * std::min(1.0f, drop / speed);
 }
 
 void Physics::UpdateContacts() {

@@ -52,6 +52,9 @@ public:
     Vector3 gravity{0, -9.81f, 0};
     /// A body that moves farther than this in one step was placed, not moved: it is not swept back.
     static constexpr float kPlacedDistance = 20;
+    /// A surface whose normal rises more steeply than this (60 degrees of slope) is a floor: bodies are pushed
+    /// up out of it and held by friction, where walls push them along their normal.
+    static constexpr float kFloorSteepness = 0.5f;
 
     /// The nearest collider that a ray meets within `maxDistance` of `origin`; none for a zero direction.
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kUnlimited,
@@ -91,7 +94,7 @@ private:
     void SyncOne(Collider& collider);
     void SyncBody(RigidBody& body);
     void MoveBodies(float dt);
-    void PushOut(RigidBody& body);
+    void PushOut(RigidBody& body, float dt);
     void UpdateContacts();
     std::optional<RaycastHit> Cast(const btConvexShape* shape, Quaternion turn, Vector3 from, Vector3 direction,
                                    float inflate, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);

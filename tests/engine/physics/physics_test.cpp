@@ -233,6 +233,19 @@ TEST_F(PhysicsTest, ABodyFallsAndRestsOnTheGround) {
     EXPECT_NEAR(ball.GetComponent<RigidBody>()->velocity.y, 0, 0.25f);
 }
 
+TEST_F(PhysicsTest, ABodyRestsOnASlopeWithoutCreepingDownIt) {
+    SceneObject& slope = Object("Slope", {0, 0, 0}, 8);
+    slope.AddComponent<BoxCollider>().size = {20, 1, 20};
+    slope.transform.SetEulerAngles({30, 0, 0});
+    // Just above the slope's top face, over its middle.
+    SceneObject& ball = Ball("Ball", {0, 1.2f, 0}, true);
+    Frames(25);
+    const Vector3 settled = ball.transform.Position();
+    Frames(100);
+    EXPECT_NEAR(ball.transform.Position().z, settled.z, 0.01f);
+    EXPECT_NEAR(ball.transform.Position().y, settled.y, 0.01f);
+}
+
 TEST_F(PhysicsTest, AKinematicBodyStaysWhereItIsPut) {
     Ground();
     SceneObject& ball = Ball("Ball", {0, 3, 0}, true);
