@@ -29,7 +29,8 @@ public:
     bool isTrigger = false;
     Vector3 center;  ///< in the object's own space
 
-    /// The rigid body this collider moves with: one on its object or an ancestor; null for scenery.
+    /// The rigid body this collider moves with: the nearest on its object or an ancestor, null for scenery. Found
+    /// when the collider is enabled and whenever a body is enabled or disabled.
     RigidBody* AttachedBody() const { return attachedBody_; }
 
     static void Describe(Fields<Collider>& f) { f("isTrigger", &Collider::isTrigger)("center", &Collider::center); }

@@ -141,7 +141,6 @@ void Physics::Remove(Collider& collider) {
     std::erase(colliders_, &collider);
     if (RigidBody* b = collider.attachedBody_) std::erase(b->colliders_, &collider);
     collider.attachedBody_ = nullptr;
-    attachmentsStale_ = true;
     // Its contacts end now, while both sides can still be named.
     const Handle gone = collider.GetHandle();
     std::vector<Contact> ended;
@@ -165,12 +164,14 @@ void Physics::Remove(Collider& collider) {
 
 void Physics::AddBody(RigidBody& body) {
     bodies_.push_back(&body);
+    body.inPhysics_ = true;
     body.placed_ = false;
     attachmentsStale_ = true;
 }
 
 void Physics::RemoveBody(RigidBody& body) {
     std::erase(bodies_, &body);
+    body.inPhysics_ = false;
     for (Collider* c : body.colliders_) c->attachedBody_ = nullptr;
     body.colliders_.clear();
     attachmentsStale_ = true;
@@ -187,8 +188,7 @@ void Physics::Attach(Collider& c) {
     c.attachedBody_ = nullptr;
     for (const Transform* t = &c.Object().transform; t; t = t->Parent())
         for (Component* k : t->Object().Components())
-            if (auto* b = dynamic_cast<RigidBody*>(k);
-                b && std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end()) {
+            if (auto* b = dynamic_cast<RigidBody*>(k); b && b->inPhysics_) {
                 c.attachedBody_ = b;
                 b->colliders_.push_back(&c);
                 return;
