@@ -16,10 +16,10 @@ public:
 
     void Parameters(const json& list) {
         if (!list.is_object()) return Problem("parameters", "expected an object of names");
-        for (const auto& [name, spec] : list.items()) {
+        for (const auto& [name, entry] : list.items()) {
             GraphParameter p;
             p.name = name;
-            const json& type = spec.is_object() && spec.contains("type") ? spec["type"] : spec;
+            const json& type = entry.is_object() && entry.contains("type") ? entry["type"] : entry;
             if (type == "float")
                 p.type = ParameterType::Float;
             else if (type == "int")
@@ -30,8 +30,8 @@ public:
                 Problem("parameters." + name, "the type is none of float, int and bool");
                 continue;
             }
-            if (spec.is_object() && spec.contains("value")) {
-                const json& v = spec["value"];
+            if (entry.is_object() && entry.contains("value")) {
+                const json& v = entry["value"];
                 if (v.is_boolean())
                     p.value = v.get<bool>() ? 1.0f : 0.0f;
                 else if (v.is_number())

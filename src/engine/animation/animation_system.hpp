@@ -1,6 +1,7 @@
 #pragma once
 // The engine's animation service: reads graphs and glTF models from the content and advances every enabled
-// controller once a frame, between `OnFrame` and `OnLateFrame`, in the order they were enabled.
+// controller once a frame, between `OnFrame` and `OnLateFrame`. Each controller writes only its own bones, so
+// their order does not show.
 
 #include <memory>
 #include <string_view>

@@ -7,6 +7,8 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/core/math.hpp"
+#include "engine/physics/colliders.hpp"
+#include "engine/physics/physics.hpp"
 
 namespace engine {
 
@@ -35,5 +37,32 @@ struct ColliderBody {
 };
 
 inline Collider* ColliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+
+// Which colliders a query or a push may meet.
+struct ColliderFilter {
+    std::uint32_t layerMask = kAllLayers;
+    bool triggers = false;
+    bool sceneryOnly = false;  // colliders of no body
+    const btCollisionObject* self = nullptr;
+
+    bool Accepts(const btCollisionObject* o) const {
+        const Collider* c = ColliderOf(o);
+        if (!c || o == self) return false;
+        if (c->isTrigger && !triggers) return false;
+        if (sceneryOnly && c->AttachedBody()) return false;
+        const int layer = c->Object().layer;
+        const std::uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
+        return (layerMask & bit) != 0;
+    }
+};
+
+struct ColliderRayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    ColliderRayCallback(const btVector3& from, const btVector3& to, ColliderFilter f)
+        : ClosestRayResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    ColliderFilter filter;
+};
 
 }  // namespace engine

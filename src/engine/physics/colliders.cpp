@@ -63,11 +63,6 @@ void Collider::OnDisable() {
     if (Physics* physics = GetEngine().Find<Physics>()) physics->Remove(*this);
 }
 
-Bounds Collider::WorldBounds() const {
-    const Vector3 lo = FromBullet(body_->aabbMin), hi = FromBullet(body_->aabbMax);
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
-}
-
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vector3 scale) {
     const Vector3 half = Scale(Abs(size), scale) * 0.5f;
     return std::make_unique<btBoxShape>(ToBullet(half));
@@ -123,11 +118,12 @@ void TerrainCollider::SetHeights(int columns, int rows, std::vector<float> heigh
     ShapeChanged();
 }
 
-float TerrainCollider::HeightAt(float x, float z) const {
-    if (columns_ < 2 || size_.x <= 0 || size_.y <= 0) return 0;
+std::optional<float> TerrainCollider::HeightAt(float x, float z) const {
+    if (columns_ < 2 || size_.x <= 0 || size_.y <= 0) return std::nullopt;
     const float u = x / size_.x * static_cast<float>(columns_ - 1);
     const float v = z / size_.y * static_cast<float>(rows_ - 1);
-    if (!(u >= 0 && v >= 0 && u <= static_cast<float>(columns_ - 1) && v <= static_cast<float>(rows_ - 1))) return 0;
+    if (!(u >= 0 && v >= 0 && u <= static_cast<float>(columns_ - 1) && v <= static_cast<float>(rows_ - 1)))
+        return std::nullopt;
     const int c = std::min(static_cast<int>(u), columns_ - 2), r = std::min(static_cast<int>(v), rows_ - 2);
     const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
     auto h = [&](int cc, int rr) { return heights_[static_cast<std::size_t>(rr * columns_ + cc)]; };

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -28,10 +29,9 @@ public:
     bool isTrigger = false;
     Vector3 center;  ///< in the object's own space
 
-    /// The rigid body this collider moves with: one on its object or an ancestor; null for scenery.
+    /// The rigid body this collider moves with: the nearest on its object or an ancestor, null for scenery. Found
+    /// when the collider is enabled and whenever a body is enabled or disabled.
     RigidBody* AttachedBody() const { return attachedBody_; }
-    /// World-space bounds as of the last time the physics read the pose.
-    Bounds WorldBounds() const;
 
     static void Describe(Fields<Collider>& f) { f("isTrigger", &Collider::isTrigger)("center", &Collider::center); }
 
@@ -115,8 +115,8 @@ public:
     /// `heights[row * columns + column]`, metres above the object; rows run along z and columns along x.
     /// Needs at least two rows and two columns; `size` is the extent along x and z.
     void SetHeights(int columns, int rows, std::vector<float> heights, Vector2 size);
-    /// The height at a point of the object's x-z plane, between the grid's points; 0 outside it.
-    float HeightAt(float x, float z) const;
+    /// The height at a point of the object's x-z plane, between the grid's points; none outside the grid.
+    std::optional<float> HeightAt(float x, float z) const;
     static void Describe(Fields<TerrainCollider>& f) { f.Include<Collider>(); }
 
 private:

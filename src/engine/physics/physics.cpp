@@ -6,109 +6,8 @@
 #include "engine/physics/bullet.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/rigid_body.hpp"
-#include "engine/scene/component_calls.hpp"
 
 namespace engine {
-namespace {
-
-// Which colliders a query or a push may meet.
-struct Filter {
-    std::uint32_t layerMask = kAllLayers;
-    bool triggers = false;
-    bool sceneryOnly = false;  // colliders of no body
-    const btCollisionObject* self = nullptr;
-
-    bool Accepts(const btCollisionObject* o) const {
-        const Collider* c = ColliderOf(o);
-        if (!c || o == self) return false;
-        if (c->isTrigger && !triggers) return false;
-        if (sceneryOnly && c->AttachedBody()) return false;
-        const int layer = c->Object().layer;
-        const std::uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
-        return (layerMask & bit) != 0;
-    }
-};
-
-struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, Filter f) : ClosestRayResultCallback(from, to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    Filter filter;
-};
-
-struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, Filter f)
-        : ClosestConvexResultCallback(from, to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        if (result.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start
-        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    Filter filter;
-};
-
-// The deepest overlap of one object with scenery, as the direction and distance that would end it.
-struct DeepestContact final : btCollisionWorld::ContactResultCallback {
-    explicit DeepestContact(Filter f) : filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (p.m_distance1 < depth) {
-            depth = p.m_distance1;
-            // The normal points from the second object towards the first.
-            push = a->getCollisionObject() == filter.self ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
-        }
-        return 0;
-    }
-    Filter filter;
-    btScalar depth = 0;
-    btVector3 push{0, 0, 0};
-};
-
-// The colliders that overlap a trigger.
-struct Overlaps final : btCollisionWorld::ContactResultCallback {
-    Overlaps(Filter f, std::vector<Collider*>& out) : filter(f), found(out) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        const btCollisionObject* other =
-            a->getCollisionObject() == filter.self ? b->getCollisionObject() : a->getCollisionObject();
-        Collider* c = ColliderOf(other);
-        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-        return 0;
-    }
-    Filter filter;
-    std::vector<Collider*>& found;
-};
-
-// The part [t0, t1] of the ray from `o` along `d` that lies in the box, within [0, maxDistance].
-bool Clip(Vector3 o, Vector3 d, Vector3 lo, Vector3 hi, float maxDistance, float& t0, float& t1) {
-    t0 = 0;
-    t1 = maxDistance;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::fabs(d[axis]) < 1e-12f) {
-            if (o[axis] < lo[axis] || o[axis] > hi[axis]) return false;
-            continue;
-        }
-        float a = (lo[axis] - o[axis]) / d[axis], b = (hi[axis] - o[axis]) / d[axis];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
-bool UsableLength(float maxDistance) { return maxDistance > 0; }  // false for NaN too
-
-}  // namespace
 
 Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<PhysicsWorld>()) {
     engine.AddHook(Hook::PhysicsStep, 0, [this] { Step(Clock::kPhysicsStep); });
@@ -129,8 +28,7 @@ bool Physics::ContactKey::operator<(const ContactKey& o) const {
 
 void Physics::Add(Collider& collider) {
     colliders_.push_back(&collider);
-    attachmentsStale_ = true;
-    AttachBodies();
+    Attach(collider);
     SyncOne(collider);
     posesStale_ = true;
 }
@@ -142,7 +40,6 @@ void Physics::Remove(Collider& collider) {
     std::erase(colliders_, &collider);
     if (RigidBody* b = collider.attachedBody_) std::erase(b->colliders_, &collider);
     collider.attachedBody_ = nullptr;
-    attachmentsStale_ = true;
     // Its contacts end now, while both sides can still be named.
     const Handle gone = collider.GetHandle();
     std::vector<Contact> ended;
@@ -154,17 +51,26 @@ void Physics::Remove(Collider& collider) {
             ++it;
         }
     }
-    for (const Contact& c : ended) Report(c, 2);
+    for (const Contact& c : ended) {
+        if (!c.entered) continue;
+        // A contact being told of is told whole before its end.
+        if (telling_ > 0)
+            endedWhileTelling_.push_back(c);
+        else
+            Report(c, 2);
+    }
 }
 
 void Physics::AddBody(RigidBody& body) {
     bodies_.push_back(&body);
+    body.inPhysics_ = true;
     body.placed_ = false;
     attachmentsStale_ = true;
 }
 
 void Physics::RemoveBody(RigidBody& body) {
     std::erase(bodies_, &body);
+    body.inPhysics_ = false;
     for (Collider* c : body.colliders_) c->attachedBody_ = nullptr;
     body.colliders_.clear();
     attachmentsStale_ = true;
@@ -174,17 +80,18 @@ void Physics::AttachBodies() {
     if (!attachmentsStale_) return;
     attachmentsStale_ = false;
     for (RigidBody* b : bodies_) b->colliders_.clear();
-    for (Collider* c : colliders_) {
-        c->attachedBody_ = nullptr;
-        for (const Transform* t = &c->Object().transform; t && !c->attachedBody_; t = t->Parent())
-            for (Component* k : t->Object().Components())
-                if (auto* b = dynamic_cast<RigidBody*>(k);
-                    b && std::find(bodies_.begin(), bodies_.end(), b) != bodies_.end()) {
-                    c->attachedBody_ = b;
-                    b->colliders_.push_back(c);
-                    break;
-                }
-    }
+    for (Collider* c : colliders_) Attach(*c);
+}
+
+void Physics::Attach(Collider& c) {
+    c.attachedBody_ = nullptr;
+    for (const Transform* t = &c.Object().transform; t; t = t->Parent())
+        for (Component* k : t->Object().Components())
+            if (auto* b = dynamic_cast<RigidBody*>(k); b && b->inPhysics_) {
+                c.attachedBody_ = b;
+                b->colliders_.push_back(&c);
+                return;
+            }
 }
 
 // Poses
@@ -250,192 +157,6 @@ void Physics::SyncOne(Collider& c) {
 
 void Physics::SyncBody(RigidBody& body) {
     for (Collider* c : body.colliders_) SyncOne(*c);
-}
-
-// Queries
-
-std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                           std::uint32_t layerMask, QueryTriggers triggers) {
-    return Cast(nullptr, origin, direction, 0, maxDistance, layerMask, triggers);
-}
-
-std::optional<RaycastHit> Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                              std::uint32_t layerMask, QueryTriggers triggers) {
-    if (!(radius > 0)) return Raycast(origin, direction, maxDistance, layerMask, triggers);
-    btSphereShape sphere(radius);
-    return Cast(&sphere, origin, direction, radius, maxDistance, layerMask, triggers);
-}
-
-std::optional<RaycastHit> Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
-                                               float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
-    const Vector3 axis = point2 - point1;
-    const float length = axis.Length();
-    if (!(radius > 0) || length < kZeroLength)
-        return SphereCast(point1, radius, direction, maxDistance, layerMask, triggers);
-    // Cast from the middle with the capsule turned onto its axis; the start is then the middle.
-    btCapsuleShape capsule(radius, length);
-    const Vector3 middle = (point1 + point2) * 0.5f;
-    castTurn_ = Quaternion::FromToRotation(Vector3::Up(), axis);
-    auto hit = Cast(&capsule, middle, direction, radius + length * 0.5f, maxDistance, layerMask, triggers);
-    castTurn_ = Quaternion::Identity();
-    return hit;
-}
-
-std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Vector3 from, Vector3 direction, float inflate,
-                                        float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
-    SyncIfNeeded();
-    const Vector3 d = Normalize(direction);
-    if (d == Vector3::Zero() || !UsableLength(maxDistance) || !anyBounds_) return std::nullopt;
-    const Vector3 pad{inflate + 0.01f, inflate + 0.01f, inflate + 0.01f};
-    float t0 = 0, t1 = 0;
-    if (!Clip(from, d, boundsMin_ - pad, boundsMax_ + pad, maxDistance, t0, t1)) return std::nullopt;
-    const btVector3 a = ToBullet(from + d * t0), b = ToBullet(from + d * t1);
-    const Filter filter{layerMask, triggers == QueryTriggers::Collide, false, nullptr};
-    RaycastHit hit;
-    if (!shape) {
-        RayCallback cb(a, b, filter);
-        world_->world.rayTest(a, b, cb);
-        if (!cb.hasHit()) return std::nullopt;
-        hit.point = FromBullet(cb.m_hitPointWorld);
-        hit.normal = Normalize(FromBullet(cb.m_hitNormalWorld));
-        hit.distance = t0 + cb.m_closestHitFraction * (t1 - t0);
-        hit.collider = ColliderOf(cb.m_collisionObject);
-    } else {
-        SweepCallback cb(a, b, filter);
-        const btQuaternion turn = ToBullet(castTurn_);
-        world_->world.convexSweepTest(shape, btTransform(turn, a), btTransform(turn, b), cb);
-        if (!cb.hasHit()) return std::nullopt;
-        hit.point = FromBullet(cb.m_hitPointWorld);
-        hit.normal = Normalize(FromBullet(cb.m_hitNormalWorld));
-        hit.distance = t0 + cb.m_closestHitFraction * (t1 - t0);
-        hit.collider = ColliderOf(cb.m_hitCollisionObject);
-    }
-    return hit;
-}
-
-// Stepping
-
-void Physics::Step(float dt) {
-    SyncTransforms();
-    MoveBodies(dt);
-    UpdateContacts();
-    posesStale_ = true;
-}
-
-void Physics::MoveBodies(float dt) {
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        RigidBody& body = *bodies_[i];
-        Transform& t = body.Object().transform;
-        if (!body.isKinematic) {
-            if (body.useGravity) body.velocity += gravity * dt;
-            const Vector3 start = t.Position();
-            if (body.velocity != Vector3::Zero()) t.SetPosition(start + body.velocity * dt);
-            SyncBody(body);
-            const Vector3 moved = t.Position() - body.lastPosition_;
-            const float distance = moved.Length();
-            if (body.placed_ && distance > 0 && distance <= kPlacedDistance) {
-                // Whatever moved the body since the last step, its middle must not have passed through scenery.
-                for (Collider* c : body.colliders_) {
-                    if (c->isTrigger || !c->body_->inWorld) continue;
-                    const btVector3 now = c->body_->object.getWorldTransform().getOrigin();
-                    const btVector3 before = now - ToBullet(moved);
-                    RayCallback cb(before, now, Filter{kAllLayers, false, true, &c->body_->object});
-                    world_->world.rayTest(before, now, cb);
-                    if (!cb.hasHit()) continue;
-                    const btVector3 back = cb.m_hitPointWorld + cb.m_hitNormalWorld.normalized() * 0.01f - now;
-                    t.SetPosition(t.Position() + FromBullet(back));
-                    SyncBody(body);
-                    break;
-                }
-            }
-            PushOut(body);
-        }
-        body.lastPosition_ = t.Position();
-        body.placed_ = true;
-    }
-}
-
-void Physics::PushOut(RigidBody& body) {
-    Transform& t = body.Object().transform;
-    for (int round = 0; round < 4; ++round) {
-        btScalar deepest = 0;
-        btVector3 push(0, 0, 0);
-        for (Collider* c : body.colliders_) {
-            if (c->isTrigger || !c->body_->inWorld) continue;
-            DeepestContact cb(Filter{kAllLayers, false, true, &c->body_->object});
-            world_->world.contactTest(&c->body_->object, cb);
-            if (cb.depth < deepest) {
-                deepest = cb.depth;
-                push = cb.push;
-            }
-        }
-        if (deepest > -1e-4f || push.length2() < 1e-12f) return;
-        const Vector3 n = Normalize(FromBullet(push));
-        t.SetPosition(t.Position() + n * (-static_cast<float>(deepest) + 1e-4f));
-        const float into = Dot(body.velocity, n);
-        if (into < 0) body.velocity -= n * into;
-        SyncBody(body);
-    }
-}
-
-void Physics::UpdateContacts() {
-    for (auto& [key, contact] : contacts_) contact.seen = false;
-    std::vector<ContactEvent>& events = events_;
-    std::vector<Collider*>& found = found_;
-    events.clear();
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& trigger = *colliders_[i];
-        if (!trigger.isTrigger || !trigger.body_->inWorld) continue;
-        found.clear();
-        Overlaps cb(Filter{kAllLayers, true, false, &trigger.body_->object}, found);
-        world_->world.contactTest(&trigger.body_->object, cb);
-        for (Collider* other : found) {
-            // One side must move with a body, and a body does not touch itself.
-            if (!trigger.attachedBody_ && !other->attachedBody_) continue;
-            if (trigger.attachedBody_ == other->attachedBody_) continue;
-            if (&trigger.Object() == &other->Object()) continue;
-            Handle a = trigger.GetHandle(), b = other->GetHandle();
-            Collider* first = &trigger;
-            Collider* second = other;
-            if (std::tie(b.slot, b.generation) < std::tie(a.slot, a.generation)) {
-                std::swap(a, b);
-                std::swap(first, second);
-            }
-            auto [it, added] =
-                contacts_.try_emplace(ContactKey{a, b}, Contact{Ref<Collider>(first), Ref<Collider>(second)});
-            if (it->second.seen) continue;  // both were triggers: already found from the other side
-            it->second.seen = true;
-            events.push_back({it->second, added ? 0 : 1});
-        }
-    }
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        if (!it->second.seen) {
-            events.push_back({it->second, 2});
-            it = contacts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const ContactEvent& e : events)
-        if (e.contact.a && e.contact.b) Report(e.contact, e.kind);
-}
-
-void Physics::Report(const Contact& contact, int kind) {
-    const auto call = static_cast<ComponentCalls::Contact>(kind);
-    auto tell = [&](Collider& self, Collider& other) {
-        SceneObject& object = self.Object();
-        // Indexes stay valid: components are only freed at the end of the frame.
-        for (std::size_t i = 0; i < object.Components().size(); ++i)
-            ComponentCalls::Trigger(*object.Components()[i], call, other);
-        if (RigidBody* body = self.AttachedBody(); body && &body->Object() != &object)
-            for (std::size_t i = 0; i < body->Object().Components().size(); ++i)
-                ComponentCalls::Trigger(*body->Object().Components()[i], call, other);
-    };
-    Collider* a = contact.a.TryGet();
-    Collider* b = contact.b.TryGet();
-    if (!a || !b) return;
-    tell(*a, *b);
-    if (contact.b.TryGet() && contact.a.TryGet()) tell(*b, *a);
 }
 
 }  // namespace engine

@@ -52,6 +52,9 @@ public:
     Vector3 gravity{0, -9.81f, 0};
     /// A body that moves farther than this in one step was placed, not moved: it is not swept back.
     static constexpr float kPlacedDistance = 20;
+    /// A surface whose normal rises more steeply than this (60 degrees of slope) is a floor: bodies are pushed
+    /// up out of it and held by friction, where walls push them along their normal.
+    static constexpr float kFloorSteepness = 0.5f;
 
     /// The nearest collider that a ray meets within `maxDistance` of `origin`; none for a zero direction.
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = kUnlimited,
@@ -86,14 +89,15 @@ private:
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body);
     void AttachBodies();
+    void Attach(Collider& collider);
     void SyncIfNeeded();
     void SyncOne(Collider& collider);
     void SyncBody(RigidBody& body);
     void MoveBodies(float dt);
-    void PushOut(RigidBody& body);
+    void PushOut(RigidBody& body, float dt);
     void UpdateContacts();
-    std::optional<RaycastHit> Cast(const btConvexShape* shape, Vector3 from, Vector3 direction, float inflate,
-                                   float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
+    std::optional<RaycastHit> Cast(const btConvexShape* shape, Quaternion turn, Vector3 from, Vector3 direction,
+                                   float inflate, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
 
     struct ContactKey {
         Handle a, b;  // ordered by slot, then generation
@@ -102,8 +106,10 @@ private:
     struct Contact {
         Ref<Collider> a, b;
         bool seen = false;
+        bool entered = false;  // its begin has been told
     };
     struct ContactEvent {
+        ContactKey key;
         Contact contact;
         int kind;  // 0 begins, 1 lasts, 2 ends
     };
@@ -115,8 +121,9 @@ private:
     std::vector<RigidBody*> bodies_;
     std::map<ContactKey, Contact> contacts_;
     std::vector<ContactEvent> events_;
+    std::vector<Contact> endedWhileTelling_;
+    int telling_ = 0;  // reports under way
     std::vector<Collider*> found_;
-    Quaternion castTurn_;  // the orientation of the shape being cast
     Vector3 boundsMin_, boundsMax_;
     bool anyBounds_ = false;
     std::int64_t syncedFrame_ = -1;

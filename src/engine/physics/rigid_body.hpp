@@ -41,6 +41,7 @@ private:
     std::vector<Collider*> colliders_;  // kept by the physics
     Vector3 lastPosition_;
     bool placed_ = false;  // lastPosition_ holds a pose from an earlier step
+    bool inPhysics_ = false;
 };
 
 }  // namespace engine

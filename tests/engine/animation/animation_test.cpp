@@ -10,6 +10,7 @@
 #include "engine/animation/animation_library.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_reader.hpp"
 #include "gltf_writer.hpp"
 
@@ -291,6 +292,19 @@ TEST_F(AnimationTest, ContentFaultsAreToldOnceAndTheRestPlays) {
     c.SetInteger("State", 1);
     Frames(2);
     EXPECT_EQ(c.CurrentState().name, "B");
+}
+
+TEST_F(AnimationTest, ASceneFileNamesItsGraphAndTheBonesPlay) {
+    Write("scenes/Walk.json", R"({"objects": [{"name": "Dino",
+      "components": [{"type": "AnimationController", "controller": "Rap", "speed": 2}],
+      "children": [{"name": "Rap", "children": [{"name": "root", "children": [{"name": "spine0", "children": [{"name": "neck"}]}]}]}]}]})");
+    Engine& e = Fresh();
+    ASSERT_TRUE(e.Scenes().LoadNow("Walk"));
+    Frames(10);
+    const auto* c = e.Find("Dino")->GetComponent<AnimationController>();
+    ASSERT_TRUE(c && c->HasGraph());
+    EXPECT_NEAR(c->CurrentState().normalizedTime, 0.4f, 1e-4f) << "the scene's speed was not read before creation";
+    ExpectRotation(Bone("Rap/root/spine0").LocalRotation(), Quaternion::Euler(30, 0, 0), "the idle pose");
 }
 
 TEST_F(AnimationTest, PrintShowsStateAndParameters) {

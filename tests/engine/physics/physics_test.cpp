@@ -121,12 +121,13 @@ TEST_F(PhysicsTest, TerrainRaysMeetTheHeightsBetweenGridPoints) {
         float x, z, height;
     } cases[] = {{5, 5, 4}, {2.5f, 5, 2}, {7.5f, 2, 2}, {0.5f, 9.5f, 0.4f}, {9, 1, 0.8f}};
     for (const auto& c : cases) {
-        EXPECT_NEAR(terrain.HeightAt(c.x, c.z), c.height, 1e-4f) << c.x << "," << c.z;
+        EXPECT_NEAR(terrain.HeightAt(c.x, c.z).value_or(-1), c.height, 1e-4f) << c.x << "," << c.z;
         const auto hit = physics.Raycast({100 + c.x, 50, 200 + c.z}, Vector3::Down(), kUnlimited, 1u << 8);
         ASSERT_TRUE(hit) << c.x << "," << c.z;
         EXPECT_NEAR(hit->point.y, c.height, 1e-3f) << c.x << "," << c.z;
     }
     EXPECT_FALSE(physics.Raycast({100 - 1, 50, 205}, Vector3::Down())) << "beside the grid there is no ground";
+    EXPECT_FALSE(terrain.HeightAt(-1, 5));
 }
 
 TEST_F(PhysicsTest, SphereAndCapsuleCastsStopAtTheirSurface) {
@@ -208,12 +209,41 @@ TEST_F(PhysicsTest, AContactEndsWhenEitherSideGoes) {
     }
 }
 
+/// Sends whatever enters away at once, as a kill zone does.
+class Bouncer final : public Component {
+    void OnTriggerEnter(Component& other) override { other.Object().SetActive(false); }
+};
+
+TEST_F(PhysicsTest, AContactIsToldWholeBeforeItsEndEvenWhenACallbackEndsIt) {
+    SceneObject& gate = Object("Gate", {0, 0, 0});
+    gate.AddComponent<BoxCollider>().isTrigger = true;
+    gate.AddComponent<Bouncer>();
+    auto& gateLog = gate.AddComponent<ContactLog>();
+    Ball("Visitor", {0, 0, 0}, true).GetComponent<RigidBody>()->useGravity = false;
+    Frames(2);
+    // The log, after the bouncer, must hear the beginning before the end.
+    EXPECT_EQ(gateLog.heard, (std::vector<std::string>{"enter Visitor", "exit Visitor"}));
+}
+
 TEST_F(PhysicsTest, ABodyFallsAndRestsOnTheGround) {
     Ground();
     SceneObject& ball = Ball("Ball", {0, 3, 0}, true);
     Frames(150);
     EXPECT_NEAR(ball.transform.Position().y, 0.5f, 0.02f);
     EXPECT_NEAR(ball.GetComponent<RigidBody>()->velocity.y, 0, 0.25f);
+}
+
+TEST_F(PhysicsTest, ABodyRestsOnASlopeWithoutCreepingDownIt) {
+    SceneObject& slope = Object("Slope", {0, 0, 0}, 8);
+    slope.AddComponent<BoxCollider>().size = {20, 1, 20};
+    slope.transform.SetEulerAngles({30, 0, 0});
+    // Just above the slope's top face, over its middle.
+    SceneObject& ball = Ball("Ball", {0, 1.2f, 0}, true);
+    Frames(25);
+    const Vector3 settled = ball.transform.Position();
+    Frames(100);
+    EXPECT_NEAR(ball.transform.Position().z, settled.z, 0.01f);
+    EXPECT_NEAR(ball.transform.Position().y, settled.y, 0.01f);
 }
 
 TEST_F(PhysicsTest, AKinematicBodyStaysWhereItIsPut) {
