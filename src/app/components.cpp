@@ -1,17 +1,30 @@
 #include "app/program.hpp"
 #include "engine/animation/animation_components.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/device/tracker.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/physics/physics_components.hpp"
+#include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/widgets.hpp"
 #include "shell/shell.hpp"
 
 namespace app {
 
 void RegisterComponents(engine::Engine& engine) {
-    engine::RegisterDeviceComponents(engine.Types());
-    engine::RegisterPhysicsComponents(engine.Types());
-    engine::RegisterAnimationComponents(engine.Types());
-    shell::RegisterShellComponents(engine.Types());
+    engine::ComponentTypes& types = engine.Types();
+    engine::RegisterDeviceComponents(types);
+    engine::RegisterPhysicsComponents(types);
+    engine::RegisterAnimationComponents(types);
+    engine::RegisterGraphicsComponents(types);
+    engine::RegisterUiComponents(types);
+    engine::RegisterAudioComponents(types);
+    shell::RegisterShellComponents(types);
+    engine::Resources& resources = engine.GetResources();
+    engine::RegisterGraphicsLoaders(resources);
+    engine::RegisterFontLoader(resources);
+    engine::RegisterAudioLoaders(resources);
 }
 
 }  // namespace app

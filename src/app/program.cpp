@@ -10,9 +10,14 @@
 
 #include <fmt/format.h>
 
+#include "app/script_host.hpp"
 #include "app/script_player.hpp"
+#include "desktop/speaker.hpp"
+#include "desktop/window.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/device/device.hpp"
 #include "engine/device/preferences.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 
@@ -98,24 +103,60 @@ int Run(const Options& options) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    constexpr float kStep = 1.0f / 60.0f;
-    auto frame = [&] {
+    engine::Graphics& graphics = engine.Get<engine::Graphics>();
+    graphics.SetScreenSize(options.width, options.height);
+    std::unique_ptr<desktop::Window> window;
+    std::unique_ptr<desktop::Speaker> speaker;
+    if (!options.headless) {
+        // A script with no display still draws, into a hidden surface, so that its screenshots work.
+        const bool offscreen = script && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        std::string error;
+        window = desktop::Window::Open(
+            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora"}, error);
+        if (!window) {
+            std::fprintf(stderr, "velmora: cannot open a window: %s; use --headless to run without one\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+    engine::Audio& audio = engine.Get<engine::Audio>();
+    if (options.headless || options.noSound) {
+        audio.silent = true;
+    } else {
+        std::string error;
+        speaker = desktop::Speaker::Open(engine, error);
+        if (!speaker) {
+            audio.silent = true;
+            engine.GetLog().Warning("no sound: {}; everything else goes on", error);
+        }
+    }
+    auto frame = [&](float seconds) {
         if (interrupted) engine.Quit();
-        engine.RunFrame(kStep);
+        if (window) window->PumpEvents();
+        engine.RunFrame(seconds);
+        if (speaker) speaker->Update();
+        if (window) window->Present();
     };
     int status = 0;
     if (script) {
-        ScriptPlayer player(engine, std::move(*script), frame, nullptr);
+        // A fixed clock: one frame per 1/60 s, or per the target frame rate once one is set.
+        auto step = [&] {
+            frame(graphics.targetFrameRate > 0 ? 1.0f / static_cast<float>(graphics.targetFrameRate) : 1.0f / 60.0f);
+        };
+        ProgramHost host(engine, window.get(), step);
+        ScriptPlayer player(engine, std::move(*script), step, &host);
         status = player.Play() ? 0 : 1;
     } else {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         while (!engine.QuitRequested()) {
-            if (interrupted) engine.Quit();
             const auto now = Clock::now();
-            engine.RunFrame(std::chrono::duration<float>(now - last).count());
+            frame(std::chrono::duration<float>(now - last).count());
             last = now;
-            std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+            // Without a target the display's refresh paces the frames; headless runs at 60.
+            const int target =
+                graphics.targetFrameRate > 0 ? graphics.targetFrameRate : (window && graphics.vSyncCount > 0 ? 0 : 60);
+            if (target > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
         }
     }
     engine.Shutdown();

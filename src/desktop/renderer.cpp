@@ -1,0 +1,524 @@
+#include "desktop/renderer.hpp"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/graphics/graphics.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace desktop {
+
+namespace {
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uUnlit;
+out vec4 outColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * uColor;
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 sky = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 light = mix(uAmbient * (0.55 + sky), vec3(1.0), uUnlit) + uSunColor * sun * (1.0 - uUnlit);
+    vec3 color = base.rgb * light;
+    if (uFog.y > uFog.x) {
+        float f = clamp((distance(vWorld, uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
+    }
+    outColor = vec4(color, base.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTanHalf;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 outColor;
+void main() {
+    vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalf.x) + uUp * (vNdc.y * uTanHalf.y));
+    vec3 color = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55)) : mix(uHorizon, uGround, pow(-dir.y, 0.35));
+    float s = max(dot(dir, -uSunDirection), 0.0);
+    color += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
+    outColor = vec4(color, 1.0);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() { outColor = texture(uTexture, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+    const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!f) return 0;
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void Uniform(GLuint program, const char* name, engine::Color c) {
+    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+}
+void Uniform(GLuint program, const char* name, engine::Vector3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+void Uniform(GLuint program, const char* name, const engine::Matrix4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m);
+}
+
+}  // namespace
+
+struct Renderer::Programs {
+    GLuint lit = 0, sky = 0, ui = 0;
+    GLuint skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
+    GLuint white = 0;
+};
+
+struct Renderer::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0, lines = 0;
+    GLsizei lineCount = 0;
+    std::uint32_t revision = 0;
+    std::int64_t used = 0;
+    ~GpuMesh() {
+        glDeleteVertexArrays(1, &vao);
+        GLuint buffers[] = {vbo, ibo, lines};
+        glDeleteBuffers(3, buffers);
+    }
+};
+
+struct Renderer::GpuTexture {
+    GLuint id = 0;
+    std::uint32_t revision = 0;
+    std::int64_t used = 0;
+    ~GpuTexture() { glDeleteTextures(1, &id); }
+};
+
+Renderer::Renderer(engine::Engine& engine) : engine_(engine), gl_(std::make_unique<Programs>()) {}
+
+Renderer::~Renderer() {
+    meshes_.clear();
+    textures_.clear();
+    if (gl_->lit) glDeleteProgram(gl_->lit);
+    if (gl_->sky) glDeleteProgram(gl_->sky);
+    if (gl_->ui) glDeleteProgram(gl_->ui);
+    GLuint arrays[] = {gl_->skyVao, gl_->uiVao};
+    glDeleteVertexArrays(2, arrays);
+    GLuint buffers[] = {gl_->uiVbo, gl_->uiIbo};
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(1, &gl_->white);
+}
+
+bool Renderer::Init(std::string& error) {
+    gl_->lit = Link(kLitVertex, kLitFragment, error);
+    if (gl_->lit) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
+    if (gl_->sky) gl_->ui = Link(kUiVertex, kUiFragment, error);
+    if (!gl_->ui) return false;
+    glGenVertexArrays(1, &gl_->skyVao);
+    glGenVertexArrays(1, &gl_->uiVao);
+    glGenBuffers(1, &gl_->uiVbo);
+    glGenBuffers(1, &gl_->uiIbo);
+    glBindVertexArray(gl_->uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->uiIbo);
+    const GLsizei stride = sizeof(engine::UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(engine::UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::UiVertex, color)));
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &gl_->white);
+    glBindTexture(GL_TEXTURE_2D, gl_->white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
+    auto& slot = meshes_[mesh.serial];
+    if (slot && slot->revision == mesh.revision) {
+        slot->used = frame_;
+        return slot.get();
+    }
+    slot = std::make_unique<GpuMesh>();
+    GpuMesh& g = *slot;
+    g.revision = mesh.revision;
+    g.used = frame_;
+    std::vector<float> vertices;
+    vertices.reserve(mesh.positions.size() * 8);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const engine::Vector3 p = mesh.positions[i];
+        const engine::Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : engine::Vector3::Up();
+        const engine::Vector2 t = i < mesh.uvs.size() ? mesh.uvs[i] : engine::Vector2{};
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return &g;
+}
+
+unsigned Renderer::Bind(const engine::Texture* texture) {
+    if (!texture ||
+        texture->pixels.size() <
+            static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4 ||
+        texture->width <= 0) {
+        glBindTexture(GL_TEXTURE_2D, gl_->white);
+        return gl_->white;
+    }
+    auto& slot = textures_[texture->serial];
+    if (!slot) {
+        slot = std::make_unique<GpuTexture>();
+        glGenTextures(1, &slot->id);
+        slot->revision = texture->revision - 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    if (slot->revision != texture->revision) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        slot->revision = texture->revision;
+    }
+    slot->used = frame_;
+    return slot->id;
+}
+
+void Renderer::Evict() {
+    if (frame_ % 60 != 0) return;
+    std::erase_if(meshes_, [&](const auto& e) { return e.second->used < frame_ - 120; });
+    std::erase_if(textures_, [&](const auto& e) { return e.second->used < frame_ - 120; });
+}
+
+void Renderer::DrawSky(const engine::Camera& camera) {
+    const engine::Graphics& g = engine_.Get<engine::Graphics>();
+    const engine::Environment& env = g.CurrentEnvironment();
+    const engine::Light* sun = g.Sun();
+    const engine::Vector3 sunDir = sun ? sun->Object().transform.Forward() : engine::Normalize({0.3f, -0.6f, 0.5f});
+    glUseProgram(gl_->sky);
+    const engine::Transform& t = camera.Object().transform;
+    const engine::Rect r = camera.PixelRect();
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
+    Uniform(gl_->sky, "uForward", t.Forward());
+    Uniform(gl_->sky, "uRight", t.Right());
+    Uniform(gl_->sky, "uUp", t.Up());
+    glUniform2f(glGetUniformLocation(gl_->sky, "uTanHalf"), tanY * r.width / r.height, tanY);
+    Uniform(gl_->sky, "uTop", env.skyTop);
+    Uniform(gl_->sky, "uHorizon", env.skyHorizon);
+    Uniform(gl_->sky, "uGround", env.ground);
+    Uniform(gl_->sky, "uSunDirection", sunDir);
+    const engine::Color sc = sun ? sun->color : engine::Color{1, 0.96f, 0.88f, 1};
+    Uniform(gl_->sky, "uSunColor", engine::Color{sc.r, sc.g, sc.b, 1});
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(gl_->skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawCamera(const engine::Camera& camera, int width, int height) {
+    engine::Graphics& g = engine_.Get<engine::Graphics>();
+    const engine::Rect r = camera.PixelRect();
+    const GLint vx = static_cast<GLint>(r.x), vw = static_cast<GLint>(r.width), vh = static_cast<GLint>(r.height);
+    const GLint vy = height - static_cast<GLint>(r.y) - vh;
+    (void)width;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    const engine::Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera.clearToSky) DrawSky(camera);
+
+    const engine::Environment& env = g.CurrentEnvironment();
+    const engine::Light* sun = g.Sun();
+    const engine::Vector3 sunDir = sun ? sun->Object().transform.Forward() : engine::Normalize({0.3f, -0.6f, 0.5f});
+    const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                                                       sun->color.b * sun->intensity, 1}
+                                       : engine::Color{0.9f, 0.86f, 0.8f, 1};
+    const engine::Vector3 eye = camera.Object().transform.Position();
+    glUseProgram(gl_->lit);
+    Uniform(gl_->lit, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
+    Uniform(gl_->lit, "uSunDirection", sunDir);
+    Uniform(gl_->lit, "uSunColor", sunColor);
+    Uniform(gl_->lit, "uSkyColor", env.skyTop);
+    Uniform(gl_->lit, "uGroundColor", env.ground);
+    Uniform(gl_->lit, "uAmbient", env.ambient);
+    Uniform(gl_->lit, "uCamera", eye);
+    Uniform(gl_->lit, "uFogColor", env.fogColor);
+    glUniform2f(glGetUniformLocation(gl_->lit, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
+    glUniform1f(glGetUniformLocation(gl_->lit, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
+    glUniform1i(glGetUniformLocation(gl_->lit, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint modelAt = glGetUniformLocation(gl_->lit, "uModel");
+    const GLint normalAt = glGetUniformLocation(gl_->lit, "uNormalMatrix");
+    const GLint colorAt = glGetUniformLocation(gl_->lit, "uColor");
+
+    struct Item {
+        engine::Renderer* renderer;
+        const engine::Mesh* mesh;
+        std::size_t sub;
+        float distance;
+    };
+    std::vector<Item> opaque, transparent;
+    for (engine::Renderer* renderer : g.Renderers()) {
+        const engine::Mesh* mesh = renderer->DrawnMesh();
+        if (!renderer->IsVisible() || !mesh || mesh->indices.empty()) continue;
+        if (!(camera.cullingMask & (1 << (renderer->Object().layer & 31)))) continue;
+        std::vector<engine::Material>& materials = renderer->Materials();
+        const float d = engine::Distance(eye, renderer->WorldBounds().center);
+        for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
+            const int m = mesh->subMeshes[s].material;
+            const engine::Material* mat =
+                materials.empty()
+                    ? nullptr
+                    : &materials[std::min<std::size_t>(static_cast<std::size_t>(std::max(m, 0)), materials.size() - 1)];
+            const bool blend = mat && (mat->transparent || mat->color.a < 1);
+            (blend ? transparent : opaque).push_back({renderer, mesh, s, d});
+        }
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    // Terrain and skinned renderers come through the same lists: they hand over the mesh they drew this frame.
+    auto draw = [&](const Item& it) {
+        const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
+        const engine::Matrix4 inverse = model.Inverse();
+        const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],
+                                 inverse.m[9], inverse.m[2], inverse.m[6], inverse.m[10]};
+        glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
+        glUniformMatrix3fv(normalAt, 1, GL_FALSE, normal);
+        const float det = model.m[0] * (model.m[5] * model.m[10] - model.m[9] * model.m[6]) -
+                          model.m[4] * (model.m[1] * model.m[10] - model.m[9] * model.m[2]) +
+                          model.m[8] * (model.m[1] * model.m[6] - model.m[5] * model.m[2]);
+        glFrontFace(det < 0 ? GL_CCW : GL_CW);
+        std::vector<engine::Material>& materials = it.renderer->Materials();
+        const engine::Mesh::SubMesh& sub = it.mesh->subMeshes[it.sub];
+        const engine::Material* mat =
+            materials.empty() ? nullptr
+                              : &materials[std::min<std::size_t>(static_cast<std::size_t>(std::max(sub.material, 0)),
+                                                                 materials.size() - 1)];
+        const engine::Color c = mat ? mat->color : engine::Color{};
+        GpuMesh* gpu = Upload(*it.mesh);
+        if (camera.wireframe) {
+            glUniform4f(colorAt, 0.1f, 0.9f, 0.35f, 1);
+            Bind(nullptr);
+            glBindVertexArray(gpu->vao);
+            if (!gpu->lines) {
+                std::vector<std::uint32_t> lines;
+                lines.reserve(it.mesh->indices.size() * 2);
+                for (std::size_t i = 0; i + 2 < it.mesh->indices.size(); i += 3)
+                    for (int e = 0; e < 3; ++e)
+                        lines.insert(lines.end(), {it.mesh->indices[i + static_cast<std::size_t>(e)],
+                                                   it.mesh->indices[i + static_cast<std::size_t>((e + 1) % 3)]});
+                glGenBuffers(1, &gpu->lines);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->lines);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(),
+                             GL_STATIC_DRAW);
+                gpu->lineCount = static_cast<GLsizei>(lines.size());
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->lines);
+            glDrawElements(GL_LINES, static_cast<GLsizei>(sub.indexCount * 2), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 2 * 4));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+            return;
+        }
+        glUniform4f(colorAt, c.r, c.g, c.b, c.a);
+        Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
+    };
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (const Item& it : opaque) draw(it);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& it : transparent) draw(it);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawInterface(const engine::DrawList& list, int width, int height) {
+    if (list.Batches().empty()) return;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gl_->ui);
+    glUniform2f(glGetUniformLocation(gl_->ui, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(glGetUniformLocation(gl_->ui, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(gl_->uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(engine::UiVertex)),
+                 list.Vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * 4), list.Indices().data(),
+                 GL_STREAM_DRAW);
+    for (const engine::UiBatch& b : list.Batches()) {
+        if (b.indexCount == 0) continue;
+        Bind(b.texture.get());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * 4));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Draw(int width, int height) {
+    ++frame_;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    engine::Graphics& g = engine_.Get<engine::Graphics>();
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const engine::Camera* c : g.CamerasByDepth()) DrawCamera(*c, width, height);
+    if (engine::UiSystem* ui = engine_.Find<engine::UiSystem>()) DrawInterface(ui->Frame(), width, height);
+    Evict();
+}
+
+std::vector<std::uint8_t> Renderer::ReadPixels(int width, int height) const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Rows come from the bottom; pictures are stored from the top.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+}
+
+}  // namespace desktop

@@ -1,0 +1,54 @@
+#pragma once
+// Draws the engine's state with OpenGL ES 3.0: each camera's sky, opaque then transparent renderers with sun, sky
+// light and fog, then the interface on top. It keeps GPU copies of meshes and textures by their serial and lets
+// go of those unused for a while.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Camera;
+class Texture;
+class Mesh;
+class DrawList;
+}  // namespace engine
+
+namespace desktop {
+
+class Renderer {
+public:
+    explicit Renderer(engine::Engine& engine);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// False, with the reason, when the shaders cannot be built.
+    bool Init(std::string& error);
+    /// Draws the whole frame into the current framebuffer of `width` by `height` pixels.
+    void Draw(int width, int height);
+    /// The framebuffer's pixels, RGBA rows from the top.
+    std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+
+private:
+    struct GpuMesh;
+    struct GpuTexture;
+    void DrawCamera(const engine::Camera& camera, int width, int height);
+    void DrawSky(const engine::Camera& camera);
+    void DrawInterface(const engine::DrawList& list, int width, int height);
+    GpuMesh* Upload(const engine::Mesh& mesh);
+    unsigned Bind(const engine::Texture* texture);
+    void Evict();
+
+    engine::Engine& engine_;
+    struct Programs;
+    std::unique_ptr<Programs> gl_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,268 @@
+// glTF models: every accessor, view and index is checked against what the file really holds.
+
+#include <cstring>
+#include <limits>
+
+#include <fmt/format.h>
+#include <tiny_gltf.h>
+
+#include "engine/graphics/assets.hpp"
+
+namespace engine {
+
+namespace {
+
+struct Failure {
+    std::string reason;
+};
+
+/// The model's folder joined with a relative path, '..' resolved; throws for a path that leaves the content.
+std::string ResolveTextureName(const std::string& modelName, const std::string& uri) {
+    std::vector<std::string> parts;
+    auto push = [&](std::string_view path) {
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            const std::string_view part = path.substr(start, end - start);
+            if (part == "..") {
+                if (parts.empty()) throw Failure{fmt::format("texture '{}' lies outside the content", uri)};
+                parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.emplace_back(part);
+            }
+            start = end + 1;
+        }
+    };
+    const std::string folder = modelName.find('/') == std::string::npos ? "models/" + modelName : modelName;
+    push(folder);
+    if (!parts.empty()) parts.pop_back();  // the model's own name
+    if (uri.find(':') != std::string::npos || uri.starts_with('/'))
+        throw Failure{fmt::format("texture '{}' is not a path inside the content", uri)};
+    push(uri);
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
+    if (const auto dot = out.rfind('.'); dot != std::string::npos && out.find('/', dot) == std::string::npos)
+        out.resize(dot);
+    return out;
+}
+
+/// The bytes of an accessor's elements, each `elementSize` bytes apart by the view's stride, all inside the buffer.
+struct View {
+    const unsigned char* data;
+    std::size_t stride;
+    std::size_t count;
+};
+
+View CheckedView(const tinygltf::Model& m, int accessorIndex, int wantType, std::initializer_list<int> componentTypes,
+                 const char* what) {
+    if (accessorIndex < 0 || accessorIndex >= static_cast<int>(m.accessors.size()))
+        throw Failure{fmt::format("{} names accessor {}, which does not exist", what, accessorIndex)};
+    const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(accessorIndex)];
+    if (a.type != wantType) throw Failure{fmt::format("{} accessor {} has the wrong type", what, accessorIndex)};
+    bool typeOk = false;
+    for (int c : componentTypes) typeOk = typeOk || a.componentType == c;
+    if (!typeOk) throw Failure{fmt::format("{} accessor {} has an unsupported component type", what, accessorIndex)};
+    if (a.sparse.isSparse)
+        throw Failure{fmt::format("{} accessor {} is sparse, which is not supported", what, accessorIndex)};
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
+        throw Failure{fmt::format("{} accessor {} has no buffer view", what, accessorIndex)};
+    const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+    if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size()))
+        throw Failure{fmt::format("buffer view {} names a buffer that does not exist", a.bufferView)};
+    const std::vector<unsigned char>& buffer = m.buffers[static_cast<std::size_t>(v.buffer)].data;
+    const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+    const int components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+    if (componentSize <= 0 || components <= 0)
+        throw Failure{fmt::format("{} accessor {} is malformed", what, accessorIndex)};
+    const std::size_t elementSize = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
+    const std::size_t stride = v.byteStride ? v.byteStride : elementSize;
+    if (stride < elementSize)
+        throw Failure{fmt::format("buffer view {} has a stride shorter than its elements", a.bufferView)};
+    if (v.byteOffset > buffer.size() || v.byteLength > buffer.size() - v.byteOffset)
+        throw Failure{fmt::format("buffer view {} runs past the end of its buffer", a.bufferView)};
+    if (a.count == 0) return {nullptr, stride, 0};
+    if (a.count > std::numeric_limits<std::uint32_t>::max())
+        throw Failure{fmt::format("{} accessor {} claims {} elements", what, accessorIndex, a.count)};
+    const std::size_t needed = a.byteOffset + stride * (a.count - 1) + elementSize;
+    if (a.byteOffset > v.byteLength || needed > v.byteLength || needed < a.byteOffset)
+        throw Failure{fmt::format("{} accessor {} runs past the end of its buffer view", what, accessorIndex)};
+    return {buffer.data() + v.byteOffset + a.byteOffset, stride, a.count};
+}
+
+float ReadFloat(const unsigned char* p) {
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    return f;
+}
+
+void AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, const Matrix4& toWorld, Mesh& mesh) {
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES) throw Failure{"only triangle lists are supported"};
+    const auto pos = prim.attributes.find("POSITION");
+    if (pos == prim.attributes.end()) throw Failure{"a primitive has no positions"};
+    const View p = CheckedView(m, pos->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "POSITION");
+    const std::size_t base = mesh.positions.size();
+    // Mirrored from glTF's right-handed space, after the node's own transform.
+    auto mirror = [](Vector3 v) { return Vector3{v.x, v.y, -v.z}; };
+    for (std::size_t i = 0; i < p.count; ++i) {
+        const unsigned char* e = p.data + i * p.stride;
+        const Vector3 local{ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8)};
+        mesh.positions.push_back(mirror(toWorld.MultiplyPoint(local)));
+    }
+    if (auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) {
+        const View v = CheckedView(m, n->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "NORMAL");
+        if (v.count != p.count) throw Failure{"NORMAL and POSITION differ in length"};
+        mesh.normals.resize(base);
+        for (std::size_t i = 0; i < v.count; ++i) {
+            const unsigned char* e = v.data + i * v.stride;
+            mesh.normals.push_back(
+                mirror(Normalize(toWorld.MultiplyVector({ReadFloat(e), ReadFloat(e + 4), ReadFloat(e + 8)}))));
+        }
+    }
+    if (auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
+        const View v = CheckedView(m, t->second, TINYGLTF_TYPE_VEC2, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "TEXCOORD_0");
+        if (v.count != p.count) throw Failure{"TEXCOORD_0 and POSITION differ in length"};
+        mesh.uvs.resize(base);
+        for (std::size_t i = 0; i < v.count; ++i) {
+            const unsigned char* e = v.data + i * v.stride;
+            mesh.uvs.push_back({ReadFloat(e), ReadFloat(e + 4)});
+        }
+    }
+    const std::uint32_t first = static_cast<std::uint32_t>(mesh.indices.size());
+    std::vector<std::uint32_t> tri;
+    if (prim.indices >= 0) {
+        const View v = CheckedView(m, prim.indices, TINYGLTF_TYPE_SCALAR,
+                                   {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT},
+                                   "indices");
+        const int size = tinygltf::GetComponentSizeInBytes(
+            static_cast<std::uint32_t>(m.accessors[static_cast<std::size_t>(prim.indices)].componentType));
+        for (std::size_t i = 0; i < v.count; ++i) {
+            const unsigned char* e = v.data + i * v.stride;
+            std::uint32_t index = 0;
+            if (size == 1)
+                index = *e;
+            else if (size == 2)
+                index = static_cast<std::uint32_t>(e[0] | (e[1] << 8));
+            else
+                std::memcpy(&index, e, 4);
+            if (index >= p.count) throw Failure{fmt::format("index {} points past the {} vertices", index, p.count)};
+            tri.push_back(static_cast<std::uint32_t>(base) + index);
+        }
+    } else {
+        for (std::size_t i = 0; i < p.count; ++i) tri.push_back(static_cast<std::uint32_t>(base + i));
+    }
+    if (tri.size() % 3 != 0) throw Failure{"a triangle list ends in the middle of a triangle"};
+    // The mirror keeps glTF's counter-clockwise fronts as they were seen; ours are clockwise, so each turns.
+    for (std::size_t i = 0; i < tri.size(); i += 3)
+        mesh.indices.insert(mesh.indices.end(), {tri[i], tri[i + 2], tri[i + 1]});
+    const int material = prim.material >= 0 && prim.material < static_cast<int>(m.materials.size()) ? prim.material : 0;
+    mesh.subMeshes.push_back({first, static_cast<std::uint32_t>(mesh.indices.size()) - first, material});
+}
+
+Matrix4 NodeMatrix(const tinygltf::Node& n) {
+    if (n.matrix.size() == 16) {
+        Matrix4 out;
+        for (int i = 0; i < 16; ++i) out.m[i] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
+        return out;
+    }
+    // Plain algebra, the same in either handedness: the mirror comes after it.
+    Vector3 t, s = Vector3::One();
+    Quaternion r;
+    if (n.translation.size() == 3) t = {float(n.translation[0]), float(n.translation[1]), float(n.translation[2])};
+    if (n.scale.size() == 3) s = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
+    if (n.rotation.size() == 4)
+        r = Quaternion{float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]), float(n.rotation[3])}
+                .Normalized();
+    return Matrix4::TRS(t, r, s);
+}
+
+void Walk(const tinygltf::Model& m, int nodeIndex, const Matrix4& parent, Mesh& mesh, int depth) {
+    if (nodeIndex < 0 || nodeIndex >= static_cast<int>(m.nodes.size())) throw Failure{"a node index is out of range"};
+    if (depth > 64) throw Failure{"the node tree is deeper than 64 or loops"};
+    const tinygltf::Node& n = m.nodes[static_cast<std::size_t>(nodeIndex)];
+    const Matrix4 world = parent * NodeMatrix(n);
+    if (n.mesh >= 0) {
+        if (n.mesh >= static_cast<int>(m.meshes.size())) throw Failure{"a node names a mesh that does not exist"};
+        for (const tinygltf::Primitive& prim : m.meshes[static_cast<std::size_t>(n.mesh)].primitives)
+            AppendPrimitive(m, prim, world, mesh);
+    }
+    for (int child : n.children) Walk(m, child, world, mesh, depth + 1);
+}
+
+bool NoImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+    return true;  // textures are content assets of their own, loaded by name
+}
+
+}  // namespace
+
+DecodedMesh DecodeGltf(const std::vector<unsigned char>& bytes, const std::string& name) {
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) return {nullptr, "is too large"};
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&NoImage, nullptr);
+    // Nothing outside the file is read: buffers live inside it (binary chunk or data URI).
+    tinygltf::FsCallbacks fs{};
+    fs.FileExists = [](const std::string&, void*) { return false; };
+    fs.ExpandFilePath = [](const std::string& p, void*) { return p; };
+    fs.ReadWholeFile = [](std::vector<unsigned char>*, std::string* err, const std::string& p, void*) {
+        if (err) *err += "external file '" + p + "' is not read; ";
+        return false;
+    };
+    fs.WriteWholeFile = [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+        return false;
+    };
+    fs.user_data = nullptr;
+    loader.SetFsCallbacks(fs);
+
+    tinygltf::Model model;
+    std::string err, warn;
+    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    const bool ok = binary
+                        ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
+                                                      static_cast<unsigned int>(bytes.size()), "")
+                        : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<unsigned int>(bytes.size()), "");
+    if (!ok) {
+        std::string reason = err.empty() ? "is not a glTF model" : err;
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+        return {nullptr, reason};
+    }
+    try {
+        auto mesh = std::make_shared<Mesh>();
+        const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
+        if (!model.scenes.empty()) {
+            if (sceneIndex >= static_cast<int>(model.scenes.size())) throw Failure{"the default scene does not exist"};
+            for (int node : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes)
+                Walk(model, node, Matrix4{}, *mesh, 0);
+        } else {
+            for (const tinygltf::Mesh& gm : model.meshes)
+                for (const tinygltf::Primitive& prim : gm.primitives) AppendPrimitive(model, prim, Matrix4{}, *mesh);
+        }
+        if (mesh->indices.empty()) throw Failure{"holds no triangles"};
+        for (const tinygltf::Material& gm : model.materials) {
+            MeshMaterial mat;
+            const auto& f = gm.pbrMetallicRoughness.baseColorFactor;
+            if (f.size() == 4) mat.color = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
+            mat.transparent = gm.alphaMode == "BLEND";
+            const int t = gm.pbrMetallicRoughness.baseColorTexture.index;
+            if (t >= 0) {
+                if (t >= static_cast<int>(model.textures.size()))
+                    throw Failure{"a material names a texture that does not exist"};
+                const int source = model.textures[static_cast<std::size_t>(t)].source;
+                if (source < 0 || source >= static_cast<int>(model.images.size()))
+                    throw Failure{"a texture names an image that does not exist"};
+                const std::string& uri = model.images[static_cast<std::size_t>(source)].uri;
+                if (uri.empty()) throw Failure{"an image is embedded; textures must be PNG files beside the model"};
+                mat.textureName = ResolveTextureName(name, uri);
+            }
+            mesh->materials.push_back(mat);
+        }
+        for (auto& sub : mesh->subMeshes)
+            if (sub.material >= static_cast<int>(mesh->materials.size())) sub.material = 0;
+        mesh->Finish();
+        return {mesh, {}};
+    } catch (const Failure& f) {
+        return {nullptr, f.reason};
+    }
+}
+
+}  // namespace engine

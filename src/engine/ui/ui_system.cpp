@@ -1,0 +1,236 @@
+#include "engine/ui/ui_system.hpp"
+
+#include <algorithm>
+
+#include "engine/input/touch_controls.hpp"
+#include "engine/scene/resources.hpp"
+#include "engine/ui/gui.hpp"
+
+namespace engine {
+
+namespace {
+
+Color Tint(const Selectable& s) {
+    switch (s.State()) {
+        case SelectionState::Normal:
+            return s.colors.normal;
+        case SelectionState::Highlighted:
+            return s.colors.highlighted;
+        case SelectionState::Pressed:
+            return s.colors.pressed;
+        case SelectionState::Disabled:
+            return s.colors.disabled;
+    }
+    return s.colors.normal;
+}
+
+bool Usable(const Component* c) { return c && c->IsActiveAndEnabled(); }
+
+/// The nearest component of a type on the object or above it.
+template <class T>
+T* Above(SceneObject* o) {
+    for (SceneObject* at = o; at; at = at->transform.Parent() ? &at->transform.Parent()->Object() : nullptr)
+        if (T* t = at->GetComponent<T>(); Usable(t)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    engine.Get<Gui>();
+    engine.Get<TouchControls>();
+    engine.AddHook(Hook::Input, 0, [this] { HandleInput(); });
+    engine.AddHook(Hook::Draw, 0, [this] { Build(); });
+}
+
+Font* UiSystem::DefaultFont() {
+    if (!fontTried_) {
+        fontTried_ = true;
+        font_ = engine_.GetResources().Load<Font>("fonts/DejaVuSans");
+    }
+    return font_.get();
+}
+
+const std::shared_ptr<Texture>& UiSystem::PanelLook() {
+    if (!panelTried_) {
+        panelTried_ = true;
+        panel_ = engine_.GetResources().Load<Texture>("textures/ui/Panel");
+    }
+    return panel_;
+}
+
+void UiSystem::CollectTree(const Transform& t, float scale) {
+    const SceneObject& o = t.Object();
+    if (!o.ActiveInHierarchy()) return;
+    if (const UiRect* r = o.GetComponent<UiRect>()) {
+        const Rect rect = r->ScreenRect();
+        for (Component* c : o.Components())
+            if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect});
+    }
+    for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i), scale);
+}
+
+void UiSystem::Collect() {
+    drawn_.clear();
+    // Insertion keeps equal orders in the order they were enabled.
+    std::vector<Canvas*> order;
+    for (Canvas* c : canvases_) {
+        auto at = std::upper_bound(order.begin(), order.end(), c->sortOrder,
+                                   [](int o, const Canvas* x) { return o < x->sortOrder; });
+        order.insert(at, c);
+    }
+    for (Canvas* c : order)
+        if (c->IsActiveAndEnabled()) CollectTree(c->Object().transform, c->ScaleFactor());
+}
+
+SceneObject* UiSystem::HitTest(Vector2 point) {
+    Collect();
+    for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it)
+        if (it->graphic->raycastTarget && it->rect.Contains(point)) return &it->graphic->Object();
+    return nullptr;
+}
+
+bool UiSystem::Covers(Vector2 point) { return engine_.Get<Gui>().Covers(point) || HitTest(point) != nullptr; }
+
+Selectable* UiSystem::SelectableAt(Vector2 at) {
+    SceneObject* hit = HitTest(at);
+    return hit ? Above<Selectable>(hit) : nullptr;
+}
+
+void UiSystem::Press(Pointer& p, Vector2 at) {
+    p = Pointer{};
+    if (engine_.Get<Gui>().Covers(at)) {
+        p.taken = true;
+        return;
+    }
+    SceneObject* hit = HitTest(at);
+    if (!hit) return;
+    p.taken = true;
+    if (TouchButton* b = Above<TouchButton>(hit)) {
+        p.button = Ref<TouchButton>(b);
+        engine_.Get<TouchControls>().SetVirtualKey(KeyFromName(b->key), true);
+    }
+    if (TouchStick* s = Above<TouchStick>(hit)) p.stick = Ref<TouchStick>(s);
+    if (Selectable* s = Above<Selectable>(hit); s && s->interactable) {
+        p.pressed = Ref<Selectable>(s);
+        ++s->pressedBy_;
+        if (auto* slider = dynamic_cast<Slider*>(s)) p.slider = Ref<Slider>(slider);
+    }
+    Hold(p, at);
+}
+
+void UiSystem::Hold(Pointer& p, Vector2 at) {
+    if (Slider* s = p.slider.TryGet(); s && s->interactable) {
+        const Rect r = s->GetComponent<UiRect>() ? s->GetComponent<UiRect>()->ScreenRect() : Rect{};
+        if (r.width > 0) s->SetNormalizedValue((at.x - r.x) / r.width);
+    }
+    if (TouchStick* s = p.stick.TryGet()) {
+        const UiRect* r = s->GetComponent<UiRect>();
+        const Rect rect = r ? r->ScreenRect() : Rect{};
+        Vector2 v{};
+        if (rect.width > 0 && rect.height > 0) {
+            v = {(at.x - (rect.x + rect.width / 2)) / (rect.width / 2),
+                 ((rect.y + rect.height / 2) - at.y) / (rect.height / 2)};
+            if (v.Length() > 1) v = Normalize(v);
+        }
+        TouchControls& tc = engine_.Get<TouchControls>();
+        tc.SetVirtualAxis(s->horizontalAxis, v.x);
+        tc.SetVirtualAxis(s->verticalAxis, v.y);
+        if (UiRect* knob = s->knob.TryGet()) {
+            const Canvas* c = s->Object().GetComponentInParent<Canvas>();
+            const float scale = c ? c->ScaleFactor() : 1;
+            knob->anchoredPosition = {v.x * rect.width / 2 / scale, -v.y * rect.height / 2 / scale, 0};
+        }
+    }
+    // A pressed widget looks pressed only while the pointer stays over it.
+    if (Selectable* s = p.pressed.TryGet()) {
+        const bool over = SelectableAt(at) == s;
+        if (over && s->pressedBy_ == 0) ++s->pressedBy_;
+        if (!over && s->pressedBy_ > 0 && !p.slider) s->pressedBy_ = 0;
+    }
+}
+
+void UiSystem::Release(Pointer& p, Vector2 at, bool canceled) {
+    if (TouchButton* b = p.button.TryGet()) engine_.Get<TouchControls>().SetVirtualKey(KeyFromName(b->key), false);
+    if (TouchStick* s = p.stick.TryGet()) {
+        TouchControls& tc = engine_.Get<TouchControls>();
+        tc.SetVirtualAxis(s->horizontalAxis, 0);
+        tc.SetVirtualAxis(s->verticalAxis, 0);
+        if (UiRect* knob = s->knob.TryGet()) knob->anchoredPosition = {};
+    }
+    if (Selectable* s = p.pressed.TryGet()) {
+        s->pressedBy_ = 0;
+        if (auto* button = dynamic_cast<Button*>(s);
+            button && !canceled && button->interactable && SelectableAt(at) == s)
+            button->onClick.Raise();
+    }
+    p = Pointer{};
+}
+
+void UiSystem::HandleInput() {
+    Input& input = engine_.Get<Input>();
+    // The mouse is one pointer, held while any of its buttons is.
+    const Vector2 mouse = input.MousePosition();
+    bool anyDown = false, anyHeld = false;
+    for (int b = 0; b < Input::kMouseButtons; ++b) {
+        const KeyCode k = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b);
+        anyDown = anyDown || input.RawKeyDown(k);
+        anyHeld = anyHeld || input.RawKey(k);
+    }
+    Pointer& m = pointers_[-1];
+    if (anyDown && !m.pressed && !m.taken)
+        Press(m, mouse);
+    else if (anyHeld)
+        Hold(m, mouse);
+    if (!anyHeld && (m.taken || m.pressed)) Release(m, mouse, false);
+    bool taken = m.taken;
+
+    for (const Touch& t : input.AllTouches()) {
+        Pointer& p = pointers_[t.fingerId];
+        if (t.phase == TouchPhase::Began)
+            Press(p, t.position);
+        else if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary)
+            Hold(p, t.position);
+        taken = taken || p.taken;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            Release(p, t.position, t.phase == TouchPhase::Canceled);
+            pointers_.erase(t.fingerId);
+        }
+    }
+    if (taken) input.TakePointer();
+
+    // Hover follows the mouse alone.
+    Collect();
+    Selectable* hovered = nullptr;
+    for (auto it = drawn_.rbegin(); it != drawn_.rend() && !hovered; ++it)
+        if (it->graphic->raycastTarget && it->rect.Contains(mouse)) hovered = Above<Selectable>(&it->graphic->Object());
+    for (const Drawn& d : drawn_)
+        if (Selectable* s = Above<Selectable>(&d.graphic->Object()))
+            s->hovered_ = s == hovered && !engine_.Get<Gui>().Covers(mouse);
+}
+
+void UiSystem::Build() {
+    Collect();
+    frame_.Clear();
+    float scale = 1;
+    const Canvas* canvas = nullptr;
+    for (const Drawn& d : drawn_) {
+        Color tint{1, 1, 1, 1};
+        // A widget tints its target graphic, by default its own object's first.
+        for (SceneObject* at = &d.graphic->Object(); at;
+             at = at->transform.Parent() ? &at->transform.Parent()->Object() : nullptr) {
+            if (Selectable* s = at->GetComponent<Selectable>(); Usable(s)) {
+                Graphic* target = s->targetGraphic.TryGet();
+                if (!target) target = s->Object().GetComponent<Graphic>();
+                if (target == d.graphic) tint = Tint(*s);
+                break;
+            }
+        }
+        canvas = d.graphic->Object().GetComponentInParent<Canvas>();
+        scale = canvas ? canvas->ScaleFactor() : 1;
+        d.graphic->Draw(frame_, d.rect, tint, scale);
+    }
+    frame_.Append(engine_.Get<Gui>().Frame());
+}
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+#pragma once
+// The retained interface: canvases of anchored rectangles, images, texts, buttons and sliders.
+//
+// Rectangles are laid out from the top left, y down, in canvas units; a canvas scales its units with the window so
+// that a layout made for its reference size fills any window alike. A press on a widget is the interface's: the
+// scene behind it sees no press.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/event.hpp"
+#include "engine/core/math.hpp"
+#include "engine/graphics/assets.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/ui/font.hpp"
+
+namespace engine {
+
+class ComponentTypes;
+
+/// The root of an interface: its children are laid out over the whole window.
+class Canvas final : public Component {
+public:
+    /// The layout's design size; the window's size over it gives the scale.
+    Vector2 referenceResolution{1280, 720};
+    /// 0 scales with the window's width, 1 with its height, in between a blend of both.
+    float matchWidthOrHeight = 0.5f;
+    /// Higher orders draw over lower ones and take presses first.
+    int sortOrder = 0;
+    /// Window pixels per canvas unit.
+    float ScaleFactor() const;
+    static void Describe(Fields<Canvas>& f);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// Where an interface object lies inside its parent's rectangle.
+class UiRect final : public Component {
+public:
+    /// Corners of the parent's rectangle the edges keep to, as fractions from its top left.
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    /// The point the position places, as a fraction of this rectangle from its top left.
+    Vector2 pivot{0.5f, 0.5f};
+    /// Offset of the pivot from its anchor point, in canvas units; z towards the viewer when negative, which makes
+    /// the rectangle look larger.
+    Vector3 anchoredPosition;
+    /// Size beyond the anchors' span, in canvas units.
+    Vector2 sizeDelta{100, 100};
+
+    void Translate(Vector3 delta) { anchoredPosition += delta; }
+    /// The rectangle in window pixels, with its object's scale; empty outside any canvas.
+    Rect ScreenRect() const;
+    /// The rectangle inside a parent's, both in window pixels, at `scale` pixels per canvas unit.
+    Rect RectIn(Rect parent, float scale) const;
+    static void Describe(Fields<UiRect>& f);
+};
+
+/// Something drawn on a canvas.
+class Graphic : public Component {
+public:
+    Color color;
+    /// Takes presses; a press that hits nothing of the interface goes to the scene.
+    bool raycastTarget = true;
+    virtual void Draw(DrawList& list, Rect rect, Color tint, float scale) = 0;
+};
+
+enum class ImageType { Simple, Sliced, Filled };
+template <>
+struct EnumNames<ImageType> {
+    static constexpr std::string_view names[] = {"Simple", "Sliced", "Filled"};
+};
+
+class Image final : public Graphic {
+public:
+    std::shared_ptr<Texture> sprite;  ///< null: a plain rectangle of `color`
+    ImageType type = ImageType::Simple;
+    /// For `Sliced`: pixels of the sprite on each side that keep their size while the middle stretches.
+    float border = 0;
+    /// For `Filled`: the part of a full turn shown, from the top.
+    float fillAmount = 1;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+    void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
+    static void Describe(Fields<Image>& f);
+};
+
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr std::string_view names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                 "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                 "LowerLeft",  "LowerCenter",  "LowerRight"};
+};
+
+class Text final : public Graphic {
+public:
+    std::string text;
+    std::shared_ptr<Font> font;  ///< null: the interface's font
+    float fontSize = 24;         ///< canvas units; a `<size=N>` tag is in them too
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    bool richText = true;
+    /// Characters shown, markup left out; -1 for all. The text animator moves it.
+    int visibleCharacters = -1;
+    Text() { raycastTarget = false; }
+    void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
+    static void Describe(Fields<Text>& f);
+};
+
+/// What a widget looks like in each state: colours that tint its graphic.
+struct ColorBlock {
+    Color normal{1, 1, 1, 1};
+    Color highlighted{0.9f, 0.95f, 1, 1};
+    Color pressed{0.72f, 0.76f, 0.8f, 1};
+    Color disabled{0.6f, 0.6f, 0.6f, 0.55f};
+    static void Describe(Fields<ColorBlock>& f) {
+        f("normal", &ColorBlock::normal)("highlighted", &ColorBlock::highlighted)("pressed", &ColorBlock::pressed)(
+            "disabled", &ColorBlock::disabled);
+    }
+};
+
+enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    ColorBlock colors;
+    /// The graphic it tints; its own object's first when unset.
+    Ref<Graphic> targetGraphic;
+    SelectionState State() const;
+    static void Describe(Fields<Selectable>& f) {
+        f("interactable", &Selectable::interactable)("colors", &Selectable::colors)("targetGraphic",
+                                                                                    &Selectable::targetGraphic);
+    }
+
+private:
+    friend class UiSystem;
+    bool hovered_ = false;
+    int pressedBy_ = 0;  // pointers holding it that are still over it
+};
+
+class Button final : public Selectable {
+public:
+    Event<> onClick;
+    static void Describe(Fields<Button>& f) { f.Include<Selectable>()("onClick", &Button::onClick); }
+};
+
+class Slider final : public Selectable {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    /// Its width follows the value.
+    Ref<UiRect> fillRect;
+    /// Its place follows the value.
+    Ref<UiRect> handleRect;
+    /// Raised whenever the value changes, by the user or by code.
+    Event<float> onValueChanged;
+
+    float Value() const { return value_; }
+    /// Clamped to the range (and rounded for whole numbers); raises `onValueChanged` when that changes the value.
+    void SetValue(float value);
+    void SetValueWithoutNotify(float value);
+    float NormalizedValue() const;
+    void SetNormalizedValue(float fraction) { SetValue(LerpUnclamped(minValue, maxValue, Clamp01(fraction))); }
+    static void Describe(Fields<Slider>& f);
+
+private:
+    float Constrain(float v) const;
+    void UpdateVisuals();
+    void OnStart() override { UpdateVisuals(); }
+    float value_ = 0;
+};
+
+/// Reveals its text character by character and raises `onEvent` with the name of each `<?name>` tag it reaches.
+class TextAnimator final : public Component {
+public:
+    Ref<Text> text;  ///< its own object's when unset
+    float charactersPerSecond = 40;
+    Event<std::string> onEvent;
+    /// Shows the whole text at once; the tags not reached yet are raised.
+    void SkipToEnd();
+    static void Describe(Fields<TextAnimator>& f);
+
+private:
+    void OnCreate() override;
+    void OnFrame() override;
+    void Reveal(float upTo);
+    std::string source_;
+    bool sourceSet_ = false;
+    float shown_ = 0;
+    std::size_t nextEvent_ = 0;
+};
+
+/// An on-screen key of the touch-controls layer: held while a finger or the mouse is on it.
+class TouchButton final : public Component {
+public:
+    /// A key name as scripts write it: "Space", "W", "Mouse1".
+    std::string key = "Space";
+    static void Describe(Fields<TouchButton>& f);
+};
+
+/// An on-screen stick of the touch-controls layer: the finger's offset from the centre, over the rectangle's half
+/// size, gives the two axes.
+class TouchStick final : public Component {
+public:
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    /// The knob that follows the finger, if any.
+    Ref<UiRect> knob;
+    static void Describe(Fields<TouchStick>& f);
+};
+
+void RegisterUiComponents(ComponentTypes& types);
+
+}  // namespace engine
