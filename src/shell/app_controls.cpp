@@ -1,6 +1,7 @@
 #include "shell/app_controls.hpp"
 
 #include "engine/device/device.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 
@@ -17,9 +18,9 @@ void PauseGame::OnEnable() { GetEngine().GetClock().timeScale = 0; }
 void UnpauseGame::OnEnable() { GetEngine().GetClock().timeScale = 1; }
 
 void TargetFrameRate::OnStart() {
-    auto& device = GetEngine().Get<engine::Device>();
-    device.vSyncCount = 0;
-    device.targetFrameRate = 30;
+    auto& graphics = GetEngine().Get<engine::Graphics>();
+    graphics.vSyncCount = 0;
+    graphics.targetFrameRate = 30;
 }
 
 void DontDestroy::OnCreate() { GetEngine().DontDestroyOnLoad(Object()); }

@@ -62,10 +62,6 @@ public:
     const std::filesystem::path& PackageFolder() const { return settings_.packageFolder; }
     int SystemMemoryMegabytes() const;
 
-    /// Frames a second the program aims at; 0 leaves it to the display. Under a script it sets the fixed step.
-    int targetFrameRate = 0;
-    /// Display refreshes to wait for between frames; 0 turns vertical sync off.
-    int vSyncCount = 1;
     /// The screen never dims while the program runs.
     bool keepScreenAwake = false;
 
