@@ -1,0 +1,15 @@
+#include "dinosaurs/dinosaur_components.hpp"
+
+#include "dinosaurs/species/jumping_walkers.hpp"
+#include "engine/scene/component_types.hpp"
+
+namespace dinosaurs {
+
+void RegisterDinosaurComponents(engine::ComponentTypes& types) {
+    types.Add<rap_cs>("rap_cs");
+    types.Add<troo_cs>("troo_cs");
+    types.Add<ovi_cs>("ovi_cs");
+    types.Add<dilo_cs>("dilo_cs");
+}
+
+}  // namespace dinosaurs
