@@ -1,6 +1,7 @@
 #include "dinosaurs/dinosaur_components.hpp"
 
 #include "dinosaurs/species/jumping_walkers.hpp"
+#include "dinosaurs/species/two_stance_walkers.hpp"
 #include "engine/scene/component_types.hpp"
 
 namespace dinosaurs {
@@ -10,6 +11,10 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<troo_cs>("troo_cs");
     types.Add<ovi_cs>("ovi_cs");
     types.Add<dilo_cs>("dilo_cs");
+    types.Add<bary_cs>("bary_cs");
+    types.Add<carn_cs>("carn_cs");
+    types.Add<rex_cs>("rex_cs");
+    types.Add<spino_cs>("spino_cs");
 }
 
 }  // namespace dinosaurs

@@ -38,7 +38,7 @@ using engine::Vector3;
 inline constexpr float kStep = 0.02f;  // one physics step a frame
 
 class DinosaurTest : public ::testing::Test {
-protected:
+public:
     /// Makes the engine, the ground and one dinosaur of type T (`rap_cs`), standing at `at`.
     template <class T>
     engine::SceneObject& Spawn(Vector3 at = {}) {

@@ -118,32 +118,39 @@ TEST_F(JumpingWalkers, InWaterTheStepSplashes) {
 // thirtieth of a cycle, so a sound there played several times.
 TEST_F(JumpingWalkers, ASoundOnStepZeroPlaysOnceATransitionAndOnceACycle) {
     Spawn<rap_cs>();
-    Frames(5);
-    Hold({K::Alpha5});  // StandA fades into Sleep+ over 0.2 s
-    int bites = 0, transitionFrames = 0;
-    for (int i = 0; i < 40; ++i) {
-        Frames(1);
-        if (!Anim().IsInTransition()) continue;
-        ++transitionFrames;
-        Controller().PlaySound("Bite", 0);
-        for (const std::string& clip : TakePlayed()) bites += clip == "Bite";
-    }
-    EXPECT_GT(transitionFrames, 5);
-    EXPECT_EQ(bites, 1);
-
-    // Short frames: several of them fall in the last thirtieth of each one-second cycle of the sleep.
-    ASSERT_TRUE(Until("SleepLoop"));
-    Frames(20);
-    TakePlayed();
-    bites = 0;
-    for (int i = 0; i < 2 * 400; ++i) {
-        env_->engine->RunFrame(0.0025f);
-        Controller().PlaySound("Bite", 0);
+    auto bitesNow = [&] {
+        int bites = 0;
         for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
             if (v.id > lastVoice_) {
                 lastVoice_ = v.id;
                 bites += v.clip->name == "Bite";
             }
+        return bites;
+    };
+    Frames(5);
+    Anim().speed = 0.1f;  // the fade into sleep lasts ten times longer
+    Hold({K::Alpha5});
+    int bites = 0, transitionFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        if (!Anim().IsInTransition()) continue;
+        ++transitionFrames;
+        Controller().PlaySound("Bite", 0);
+        bites += bitesNow();
+    }
+    EXPECT_GT(transitionFrames, 10);
+    EXPECT_EQ(bites, 1);
+
+    // Short frames: several of them fall in the last thirtieth of each one-second cycle of the sleep.
+    Anim().speed = 1;
+    ASSERT_TRUE(Until("SleepLoop"));
+    Frames(20);
+    bitesNow();
+    bites = 0;
+    for (int i = 0; i < 2 * 400; ++i) {
+        env_->engine->RunFrame(0.0025f);
+        Controller().PlaySound("Bite", 0);
+        bites += bitesNow();
     }
     EXPECT_EQ(bites, 2) << "two cycles";
 }
