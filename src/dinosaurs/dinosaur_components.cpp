@@ -1,5 +1,6 @@
 #include "dinosaurs/dinosaur_components.hpp"
 
+#include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
 #include "engine/scene/component_types.hpp"
@@ -15,6 +16,9 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<carn_cs>("carn_cs");
     types.Add<rex_cs>("rex_cs");
     types.Add<spino_cs>("spino_cs");
+    types.Add<anky_cs>("anky_cs");
+    types.Add<kent_cs>("kent_cs");
+    types.Add<steg_cs>("steg_cs");
 }
 
 }  // namespace dinosaurs

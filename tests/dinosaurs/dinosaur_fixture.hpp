@@ -99,6 +99,33 @@ public:
     }
     std::vector<std::string> TakePlayed() { return std::exchange(played_, {}); }
 
+    struct Press {
+        std::vector<KeyCode> keys;
+        int frames;
+    };
+    /// Plays a script of held keys; returns every state that was current at the end of a frame.
+    std::set<std::string> Play(const std::vector<Press>& script) {
+        std::set<std::string> seen;
+        for (const Press& p : script) {
+            Hold(p.keys);
+            for (int i = 0; i < p.frames; ++i) {
+                Frames(1);
+                seen.insert(State());
+            }
+        }
+        return seen;
+    }
+    void ExpectSeen(const std::set<std::string>& seen, const std::vector<std::string>& states) {
+        const std::string prefix = std::string(Controller().Prefix()) + "|";
+        for (const std::string& s : states) EXPECT_TRUE(seen.contains(prefix + s)) << prefix << s;
+    }
+    /// The turn about the up axis over one frame, in degrees.
+    float TurnOverOneFrame() {
+        const float before = Body().EulerAngles().y;
+        Frames(1);
+        return engine::DeltaAngle(before, Body().EulerAngles().y);
+    }
+
     /// A trigger box named "Water" around the origin.
     void Water() {
         engine::SceneObject& water = env_->engine->CreateObject("Water");
