@@ -2,6 +2,7 @@
 
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
+#include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
 #include "engine/scene/component_types.hpp"
 
@@ -19,6 +20,8 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<anky_cs>("anky_cs");
     types.Add<kent_cs>("kent_cs");
     types.Add<steg_cs>("steg_cs");
+    types.Add<styra_cs>("styra_cs");
+    types.Add<tric_cs>("tric_cs");
 }
 
 }  // namespace dinosaurs
