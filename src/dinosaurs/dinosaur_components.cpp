@@ -2,6 +2,7 @@
 
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
+#include "dinosaurs/species/rising_walkers.hpp"
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
 #include "engine/scene/component_types.hpp"
@@ -22,6 +23,9 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<steg_cs>("steg_cs");
     types.Add<styra_cs>("styra_cs");
     types.Add<tric_cs>("tric_cs");
+    types.Add<igua_cs>("igua_cs");
+    types.Add<oura_cs>("oura_cs");
+    types.Add<para_cs>("para_cs");
 }
 
 }  // namespace dinosaurs
