@@ -2,6 +2,7 @@
 
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
+#include "dinosaurs/species/long_necked_walkers.hpp"
 #include "dinosaurs/species/rising_walkers.hpp"
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
@@ -26,6 +27,8 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<igua_cs>("igua_cs");
     types.Add<oura_cs>("oura_cs");
     types.Add<para_cs>("para_cs");
+    types.Add<arge_cs>("arge_cs");
+    types.Add<brach_cs>("brach_cs");
 }
 
 }  // namespace dinosaurs
