@@ -1,0 +1,47 @@
+// The walkers with rigs of their own, on the shipped graphs: Galli, Pachy, Proto, Comp and Dime.
+
+#include "dinosaur_fixture.hpp"
+#include "dinosaurs/species/galli_walker.hpp"
+
+namespace dinosaurs::testing {
+namespace {
+
+using K = KeyCode;
+
+class SingleRigWalkers : public DinosaurTest {
+public:
+    struct KeyCase {
+        std::vector<KeyCode> keys;
+        int state, idle;
+    };
+    void ExpectKeys(const std::vector<KeyCase>& cases) {
+        for (const auto& c : cases) {
+            Hold(c.keys);
+            Frames(1);
+            EXPECT_EQ(Parameter("State"), c.state) << c.state;
+            EXPECT_EQ(Parameter("Idle"), c.idle) << c.idle;
+        }
+    }
+};
+
+TEST_F(SingleRigWalkers, GalliKeysAndGraph) {
+    Spawn<galli_cs>();
+    ExpectKeys({{{K::Space, K::W}, 2, 0}, {{K::LeftShift, K::W}, 4, 0}, {{K::LeftControl, K::W}, 3, 0},
+                {{K::LeftControl}, 0, 0}, {{K::E}, 0, 2}, {{K::Alpha7}, 0, -1}, {{}, 0, 0}});
+    const auto seen = Play({
+        {{}, 150}, {{K::W}, 100}, {{K::W, K::Alpha1}, 10}, {{K::W}, 80}, {{K::LeftShift, K::W}, 80},
+        {{K::LeftShift, K::W, K::Alpha1}, 10}, {{K::LeftShift, K::W}, 80}, {{K::LeftShift, K::W, K::Space}, 10},
+        {{K::LeftShift, K::W}, 250}, {{}, 80}, {{K::W}, 80}, {{}, 80}, {{K::S}, 60}, {{}, 60}, {{K::A}, 40},
+        {{}, 20}, {{K::D}, 40}, {{}, 20}, {{K::Space}, 10}, {{}, 250}, {{K::Alpha1}, 10}, {{}, 80},
+        {{K::Alpha2}, 150}, {{}, 100}, {{K::Alpha3}, 10}, {{}, 80}, {{K::Alpha4}, 100}, {{}, 100},
+        {{K::Alpha5}, 150}, {{}, 150}, {{K::Alpha6}, 150}, {{}, 150}, {{K::Alpha7}, 100}, {{}, 100},
+    });
+    ExpectSeen(seen, {"Walk", "WalkGrowl", "StandToWalk", "WalkToStand", "Walk-", "Run", "RunGrowl", "RunJumpDown",
+                      "RunJumpUp", "RunToStand", "Strafe-", "Strafe+", "StandJumpUp", "StandJumpDown", "JumpLoop",
+                      "StandC", "StandD", "EatA", "EatB", "EatC", "SitGrowl", "SitLoop", "Sitting+", "Sitting-",
+                      "SleepLoop", "Die", "Rise"});
+    EXPECT_EQ(State(), "Galli|StandA");
+}
+
+}  // namespace
+}  // namespace dinosaurs::testing
