@@ -4,6 +4,8 @@
 #include "dinosaurs/species/galli_walker.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "dinosaurs/species/long_necked_walkers.hpp"
+#include "dinosaurs/species/pachy_walker.hpp"
+#include "dinosaurs/species/proto_walker.hpp"
 #include "dinosaurs/species/rising_walkers.hpp"
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
@@ -31,6 +33,8 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<arge_cs>("arge_cs");
     types.Add<brach_cs>("brach_cs");
     types.Add<galli_cs>("galli_cs");
+    types.Add<pachy_cs>("pachy_cs");
+    types.Add<proto_cs>("proto_cs");
 }
 
 }  // namespace dinosaurs
