@@ -1,6 +1,8 @@
 #include "dinosaurs/dinosaur_components.hpp"
 
 #include "dinosaurs/species/armoured_walkers.hpp"
+#include "dinosaurs/species/comp_walker.hpp"
+#include "dinosaurs/species/dime_walker.hpp"
 #include "dinosaurs/species/galli_walker.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "dinosaurs/species/long_necked_walkers.hpp"
@@ -35,6 +37,8 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<galli_cs>("galli_cs");
     types.Add<pachy_cs>("pachy_cs");
     types.Add<proto_cs>("proto_cs");
+    types.Add<comp_cs>("comp_cs");
+    types.Add<dime_cs>("dime_cs");
 }
 
 }  // namespace dinosaurs
