@@ -3,6 +3,7 @@
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/comp_walker.hpp"
 #include "dinosaurs/species/dime_walker.hpp"
+#include "dinosaurs/species/flyers.hpp"
 #include "dinosaurs/species/galli_walker.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "dinosaurs/species/long_necked_walkers.hpp"
@@ -39,6 +40,9 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<proto_cs>("proto_cs");
     types.Add<comp_cs>("comp_cs");
     types.Add<dime_cs>("dime_cs");
+    types.Add<ptera_cs>("ptera_cs");
+    types.Add<quet_cs>("quet_cs");
+    types.Add<dimo_cs>("dimo_cs");
 }
 
 }  // namespace dinosaurs

@@ -70,7 +70,7 @@ public:
     /// Another component drives the animation; no key is read.
     bool AI = false;
 
-    const Species& Table() const { return species_; }
+    const Species& Description() const { return species_; }
     std::string_view Prefix() const { return species_.prefix; }
 
     // Read-outs for tests and tools.
