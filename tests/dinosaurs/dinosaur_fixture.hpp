@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,8 +41,9 @@ inline constexpr float kStep = 0.02f;  // one physics step a frame
 class DinosaurTest : public ::testing::Test {
 public:
     /// Makes the engine, the ground and one dinosaur of type T (`rap_cs`), standing at `at`.
+    /// `dress` adds to the dinosaur before it wakes.
     template <class T>
-    engine::SceneObject& Spawn(Vector3 at = {}) {
+    engine::SceneObject& Spawn(Vector3 at = {}, const std::function<void(engine::SceneObject&)>& dress = {}) {
         if (!env_->engine) Start();
         engine::Engine& e = *env_->engine;
         engine::SceneObject& dino = e.CreateObject("Dino");
@@ -62,6 +64,7 @@ public:
         collider.center = {0, 1, 0};
         collider.radius = 0.4f;
         dino.AddComponent<T>();
+        if (dress) dress(dino);
         dino.SetActive(true);
         dino_ = &dino;
         return dino;
