@@ -13,6 +13,7 @@
 #include "dinosaurs/species/rising_walkers.hpp"
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
+#include "engine/scene/scene_manager.hpp"
 
 namespace dinosaurs::testing {
 namespace {
@@ -69,6 +70,25 @@ TEST_F(AllSpecies, TheTypesAreRegisteredUnderTheirOwnNames) {
           "kent_cs",  "steg_cs",  "styra_cs", "tric_cs", "igua_cs", "oura_cs",  "para_cs", "arge_cs",  "brach_cs",
           "galli_cs", "pachy_cs", "proto_cs", "comp_cs", "dime_cs", "ptera_cs", "quet_cs", "dimo_cs"})
         EXPECT_NE(e.Types().Find(name), nullptr) << name;
+}
+
+TEST_F(AllSpecies, ASceneSetsTheChoicesByName) {
+    testing_support::TestEngine t;
+    t.content.Write("scenes/Herd.json", R"({"objects": [{"name": "Rex", "components": [
+        {"type": "AnimationController", "controller": "Rex"},
+        {"type": "rex_cs", "BodySkin": "SkinC", "EyesSkin": "Type3", "LodLevel": "Lod_2", "scale": 0.5, "AI": true}]},
+        {"name": "Auto", "components": [{"type": "rex_cs", "LodLevel": "Auto"}]}]})");
+    engine::Engine& e = t.Make({.contentRoots = {VELMORA_CONTENT_DIR}});
+    engine::RegisterAnimationComponents(e.Types());
+    RegisterDinosaurComponents(e.Types());
+    ASSERT_TRUE(e.Scenes().LoadNow("Herd")) << t.log;
+    const auto& rex = *e.Find("Rex")->GetComponent<rex_cs>();
+    EXPECT_EQ(rex.BodySkin, skinselect::SkinC);
+    EXPECT_EQ(rex.EyesSkin, eyesselect::Type3);
+    EXPECT_EQ(rex.LodLevel, lodselect::Lod_2);
+    EXPECT_TRUE(rex.AI);
+    EXPECT_EQ(e.Find("Rex")->transform.LocalScale(), (Vector3{0.5f, 0.5f, 0.5f})) << "applied at creation";
+    EXPECT_EQ(e.Find("Auto")->GetComponent<rex_cs>()->LodLevel, lodselect::Auto);
 }
 
 }  // namespace
