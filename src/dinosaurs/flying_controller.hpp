@@ -33,6 +33,13 @@ public:
     float FlyRoll() const { return flyRoll_; }
     float FlyPitch() const { return flyPitch_; }
 
+    template <class T>
+    static void DescribeFlight(engine::Fields<T>& f) {
+        DescribeSpecies(f);
+        f("flyStrength", &T::flyStrength_)("takeOffStrength", &T::takeOffStrength_)("forwardStrength",
+                                                                                    &T::forwardStrength_);
+    }
+
 protected:
     using SpeciesController::SpeciesController;
     bool ReadsKeys() const override { return !AI && !inputDisabled_; }
@@ -46,7 +53,7 @@ class FlyerType : public FlyingController {
 public:
     FlyerType() : FlyingController(table) {}
     static const Species& Of() { return table; }
-    static void Describe(engine::Fields<FlyerType>& f) { DescribeSpecies(f); }
+    static void Describe(engine::Fields<FlyerType>& f) { DescribeFlight(f); }
 };
 
 /// The player's flyer: it bounces off water and is pushed down above its height, each time locking its keys.
@@ -62,7 +69,7 @@ public:
 
     template <class T>
     static void DescribeFlyer(engine::Fields<T>& f) {
-        DescribeSpecies(f);
+        DescribeFlight(f);
         f("smooth", &T::smooth)("rotSmooth", &T::rotSmooth)("yOffset", &T::yOffset)("waterOffset", &T::waterOffset)
             .Operation("HeightLimit", &T::HeightLimit);
     }
