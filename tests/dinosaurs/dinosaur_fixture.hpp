@@ -87,7 +87,7 @@ public:
             for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
                 if (v.id > lastVoice_) {
                     lastVoice_ = v.id;
-                    played_.push_back(v.clip ? v.clip->name : "?");
+                    played_.push_back(ClipName(v));
                 }
         }
     }
@@ -101,6 +101,12 @@ public:
         return State() == full;
     }
     std::vector<std::string> TakePlayed() { return std::exchange(played_, {}); }
+    /// The clip's name without its folder: "Smallstep".
+    static std::string ClipName(const engine::Voice& v) {
+        if (!v.clip) return "?";
+        const std::string& name = v.clip->name;
+        return name.substr(name.rfind('/') + 1);
+    }
 
     struct Press {
         std::vector<KeyCode> keys;
@@ -194,7 +200,7 @@ private:
                 begin = end + 1;
             }
         }
-        env_->content.Write("models/" + prefix + ".gltf", w.Text());
+        env_->content.Write("dinosaurs/models/" + prefix + ".gltf", w.Text());
         for (const Sound& sound : s.sounds) {
             for (std::string_view clip : sound.clips) Silence(clip);
             if (!sound.waterClip.empty()) Silence(sound.waterClip);
@@ -202,7 +208,7 @@ private:
     }
 
     void Silence(std::string_view clip) {
-        const std::string name = "sounds/" + std::string(clip) + ".wav";
+        const std::string name = "dinosaurs/sounds/" + std::string(clip) + ".wav";
         if (written_.contains(name)) return;
         written_.insert(name);
         const std::uint32_t rate = 8000, samples = 8000;

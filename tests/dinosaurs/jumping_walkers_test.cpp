@@ -124,7 +124,7 @@ TEST_F(JumpingWalkers, ASoundOnStepZeroPlaysOnceATransitionAndOnceACycle) {
         for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
             if (v.id > lastVoice_) {
                 lastVoice_ = v.id;
-                bites += v.clip->name == "Bite";
+                bites += ClipName(v) == "Bite";
             }
         return bites;
     };
