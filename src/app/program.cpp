@@ -12,6 +12,7 @@
 
 #include "app/script_host.hpp"
 #include "app/script_player.hpp"
+#include "app/system_prompts.hpp"
 #include "desktop/speaker.hpp"
 #include "desktop/window.hpp"
 #include "engine/audio/audio.hpp"
@@ -77,6 +78,7 @@ int Run(const Options& options) {
     engineOptions.fixedTimeline = script.has_value();
     engine::Engine engine(engineOptions);
     RegisterComponents(engine);
+    ShowSystemPrompts(engine);
 
     const std::filesystem::path data = DataFolder(options);
     engine.Get<engine::Device>().Configure(

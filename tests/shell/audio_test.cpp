@@ -120,3 +120,19 @@ TEST_F(AudioTest, VoiceLevelsAreTwentyLogTenOfThePosition) {
     level.SetLevel(0);
     EXPECT_TRUE(std::isinf(Level("voice")) && Level("voice") < 0);
 }
+
+// Coming back to the first scene makes a second music object; its store removes it before it can play.
+TEST(Music, ReturningToTheFirstSceneDoesNotDoubleTheMusic) {
+    ProgramEngine p;
+    p.test.content.Write("sounds/Tune.wav", std::string("RIFF$\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0"
+                                                        "\x88X\x01\0\x02\0\x10\0data\0\0\0\0",
+                                                        44));
+    const char* scene = R"([{"name": "PlaylistController", "components": [{"type": "AudioData"},
+        {"type": "AudioSource", "loop": true}, {"type": "PlaylistController", "playlist": ["sounds/Tune"]}]}])";
+    p.Load("First", scene);
+    for (int visit = 0; visit < 3; ++visit) {
+        p.E().Scenes().Load("First");
+        p.Frames(3);
+    }
+    EXPECT_EQ(p.E().FindObjectsOfType<PlaylistController>().size(), 1u);
+}
