@@ -93,11 +93,16 @@ tap /Canvas/ARButton
 until scene ARScene
 S
 
-# A refused camera: the window explains it; OK goes on, and the journey reaches the menu.
+# A refused camera: the system asks, the user says no, the window explains; OK asks again and goes on.
 play refused --data-dir "$work/refused" --deny camera <<'S'
 wait 1
+tap 496 430
+wait 0.5
 tap 952 535
+wait 0.5
+tap 784 430
 until scene SplashScreen
+wait 0.1
 tap /Canvas/ContinueButton
 until scene MainMenu
 S
