@@ -122,6 +122,7 @@ int Run(const Options& options) {
     engine::Audio& audio = engine.Get<engine::Audio>();
     if (options.headless || options.noSound) {
         audio.silent = true;
+        if (options.noSound) engine.GetLog().Info("sound is off (--no-sound); everything else goes on");
     } else {
         std::string error;
         speaker = desktop::Speaker::Open(engine, error);

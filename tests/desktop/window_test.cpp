@@ -32,6 +32,9 @@ bool OnPath(const char* program) {
 /// A window with a button and a slider, on a canvas whose units are the window's pixels.
 class Desk : public ::testing::Test {
 protected:
+    // The software rasteriser would take every core of a machine that others share.
+    Desk() { setenv("LP_NUM_THREADS", "2", 0); }
+
     engine::Engine engine{{.contentRoots = {VELMORA_GENERATED_DIR}}};
     engine::Button* button = nullptr;
     engine::Slider* slider = nullptr;
