@@ -80,6 +80,7 @@ struct Window::Impl {
     bool paused = false;
     int swapInterval = -1;
     int width = 1, height = 1;
+    bool unthrottled = false;
 
     explicit Impl(engine::Engine& e) : engine(e) {}
     ~Impl() {
@@ -141,6 +142,7 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowSetting
         return nullptr;
     }
     impl->fullscreen = settings.fullscreen;
+    impl->unthrottled = settings.unthrottled;
     engine.Get<engine::TouchControls>().fullScreen = settings.fullscreen;
     impl->renderer = std::make_unique<Renderer>(engine);
     if (!impl->renderer->Init(error)) return nullptr;
@@ -223,7 +225,7 @@ void Window::PumpEvents() {
 void Window::Present() {
     Impl& w = *impl_;
     const engine::Graphics& g = w.engine.Get<engine::Graphics>();
-    const int interval = g.vSyncCount > 0 ? 1 : 0;
+    const int interval = g.vSyncCount > 0 && !w.unthrottled ? 1 : 0;
     if (interval != w.swapInterval) {
         SDL_GL_SetSwapInterval(interval);
         w.swapInterval = interval;

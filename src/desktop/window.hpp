@@ -20,6 +20,8 @@ struct WindowSettings {
     /// No display: draw into a hidden surface.
     bool offscreen = false;
     std::string title = "Velmora";
+    /// Never wait for the display's refresh, whatever the vertical-sync count says (scripts run flat out).
+    bool unthrottled = false;
 };
 
 class Window {

@@ -105,6 +105,9 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         .Operation("Stop", &AudioSource::Stop);
 }
 
+void AudioListener::OnEnable() { GetEngine().Get<Audio>().listeners_.push_back(this); }
+void AudioListener::OnDisable() { std::erase(GetEngine().Get<Audio>().listeners_, this); }
+
 // The service
 
 Audio::Audio(Engine& engine) : engine_(engine) {
@@ -128,14 +131,14 @@ float Audio::Gain(const Voice& v) const {
 }
 
 Vector3 Audio::ListenerPosition() const {
-    if (const AudioListener* l = engine_.FindObjectOfType<AudioListener>()) return l->Object().transform.Position();
+    if (!listeners_.empty()) return listeners_.front()->Object().transform.Position();
     if (const Graphics* g = engine_.Find<Graphics>())
         if (const Camera* c = g->MainCamera()) return c->Object().transform.Position();
     return {};
 }
 
 Quaternion Audio::ListenerRotation() const {
-    if (const AudioListener* l = engine_.FindObjectOfType<AudioListener>()) return l->Object().transform.Rotation();
+    if (!listeners_.empty()) return listeners_.front()->Object().transform.Rotation();
     if (const Graphics* g = engine_.Find<Graphics>())
         if (const Camera* c = g->MainCamera()) return c->Object().transform.Rotation();
     return {};

@@ -111,7 +111,11 @@ private:
 };
 
 /// The ears: the main camera's place when no listener is enabled.
-class AudioListener final : public Component {};
+class AudioListener final : public Component {
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 /// A sound that is playing.
 struct Voice {
@@ -140,11 +144,13 @@ public:
 
 private:
     friend class AudioSource;
+    friend class AudioListener;
     std::uint64_t Add(AudioSource& source, std::shared_ptr<AudioClip> clip, float scale, bool oneShot);
     void StopAll(const AudioSource& source, bool oneShotsToo);
 
     Engine& engine_;
     std::vector<Voice> voices_;
+    std::vector<AudioListener*> listeners_;
     std::uint64_t lastId_ = 0;
 };
 

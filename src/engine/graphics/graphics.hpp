@@ -125,6 +125,10 @@ public:
     float fogStart = 40;  ///< metres
     float fogEnd = 400;
     static void Describe(Fields<Environment>& f);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 struct LevelOfDetail {
@@ -189,6 +193,7 @@ private:
     friend class Renderer;
     friend class Light;
     friend class LodGroup;
+    friend class Environment;
     void ChooseLevels();
 
     Engine& engine_;
@@ -198,6 +203,7 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<LodGroup*> groups_;
+    std::vector<Environment*> environments_;
     Environment defaults_;
     std::vector<Renderer*> changed_;
 };
