@@ -166,6 +166,12 @@ void Uniform(GLuint program, const char* name, const engine::Matrix4& m) {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m);
 }
 
+/// The material a sub-mesh asks for, the last one when it asks past the end; null when there are none.
+const engine::Material* MaterialFor(const std::vector<engine::Material>& materials, int index) {
+    if (materials.empty()) return nullptr;
+    return &materials[std::min(static_cast<std::size_t>(std::max(index, 0)), materials.size() - 1)];
+}
+
 }  // namespace
 
 struct Renderer::Programs {
@@ -336,12 +342,11 @@ void Renderer::DrawSky(const engine::Camera& camera) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawCamera(const engine::Camera& camera, int width, int height) {
+void Renderer::DrawCamera(const engine::Camera& camera, int height) {
     engine::Graphics& g = engine_.Get<engine::Graphics>();
     const engine::Rect r = camera.PixelRect();
     const GLint vx = static_cast<GLint>(r.x), vw = static_cast<GLint>(r.width), vh = static_cast<GLint>(r.height);
     const GLint vy = height - static_cast<GLint>(r.y) - vh;
-    (void)width;
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -389,11 +394,7 @@ void Renderer::DrawCamera(const engine::Camera& camera, int width, int height) {
         std::vector<engine::Material>& materials = renderer->Materials();
         const float d = engine::Distance(eye, renderer->WorldBounds().center);
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
-            const int m = mesh->subMeshes[s].material;
-            const engine::Material* mat =
-                materials.empty()
-                    ? nullptr
-                    : &materials[std::min<std::size_t>(static_cast<std::size_t>(std::max(m, 0)), materials.size() - 1)];
+            const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
             const bool blend = mat && (mat->transparent || mat->color.a < 1);
             (blend ? transparent : opaque).push_back({renderer, mesh, s, d});
         }
@@ -415,10 +416,7 @@ void Renderer::DrawCamera(const engine::Camera& camera, int width, int height) {
         glFrontFace(det < 0 ? GL_CCW : GL_CW);
         std::vector<engine::Material>& materials = it.renderer->Materials();
         const engine::Mesh::SubMesh& sub = it.mesh->subMeshes[it.sub];
-        const engine::Material* mat =
-            materials.empty() ? nullptr
-                              : &materials[std::min<std::size_t>(static_cast<std::size_t>(std::max(sub.material, 0)),
-                                                                 materials.size() - 1)];
+        const engine::Material* mat = MaterialFor(materials, sub.material);
         const engine::Color c = mat ? mat->color : engine::Color{};
         GpuMesh* gpu = Upload(*it.mesh);
         if (camera.wireframe) {
@@ -502,7 +500,7 @@ void Renderer::Draw(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const engine::Camera* c : g.CamerasByDepth()) DrawCamera(*c, width, height);
+    for (const engine::Camera* c : g.CamerasByDepth()) DrawCamera(*c, height);
     if (engine::UiSystem* ui = engine_.Find<engine::UiSystem>()) DrawInterface(ui->Frame(), width, height);
     Evict();
 }

@@ -36,7 +36,8 @@ public:
 private:
     struct GpuMesh;
     struct GpuTexture;
-    void DrawCamera(const engine::Camera& camera, int width, int height);
+    /// Into its viewport of a framebuffer `height` pixels high.
+    void DrawCamera(const engine::Camera& camera, int height);
     void DrawSky(const engine::Camera& camera);
     void DrawInterface(const engine::DrawList& list, int width, int height);
     GpuMesh* Upload(const engine::Mesh& mesh);
