@@ -353,8 +353,20 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
     glDepthMask(GL_TRUE);
     const engine::Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera.clearToSky) DrawSky(camera);
+    switch (camera.clearFlags) {
+        case engine::CameraClear::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(camera);
+            break;
+        case engine::CameraClear::SolidColor:
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::Nothing:
+            break;
+    }
 
     const engine::Environment& env = g.CurrentEnvironment();
     const engine::Light* sun = g.Sun();

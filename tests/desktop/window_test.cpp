@@ -45,7 +45,7 @@ protected:
         engine::RegisterFontLoader(engine.GetResources());
         engine::SceneObject& cam = engine.CreateObject("Camera");
         auto& camera = cam.AddComponent<engine::Camera>();
-        camera.clearToSky = false;
+        camera.clearFlags = engine::CameraClear::SolidColor;
         camera.backgroundColor = {1, 0, 0, 1};
         engine::SceneObject& canvas = engine.CreateObject("Canvas");
         canvas.AddComponent<engine::Canvas>().referenceResolution = {static_cast<float>(width),

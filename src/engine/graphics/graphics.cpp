@@ -95,7 +95,7 @@ void Camera::OnDisable() { Remove(GetEngine().Get<Graphics>().cameras_, this); }
 void Camera::Describe(Fields<Camera>& f) {
     f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
         "farClipPlane", &Camera::farClipPlane)("depth", &Camera::depth)("viewport", &Camera::viewport)(
-        "clearToSky", &Camera::clearToSky)("backgroundColor", &Camera::backgroundColor)(
+        "clearFlags", &Camera::clearFlags)("backgroundColor", &Camera::backgroundColor)(
         "cullingMask", &Camera::cullingMask)("wireframe", &Camera::wireframe);
 }
 

@@ -29,6 +29,14 @@ struct Material {
     }
 };
 
+/// What a camera draws before its renderers: the sky, its background colour, or nothing over the cameras drawn
+/// before it (keeping or clearing their depth).
+enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
+template <>
+struct EnumNames<CameraClear> {
+    static constexpr std::string_view names[] = {"Sky", "SolidColor", "DepthOnly", "Nothing"};
+};
+
 class Camera final : public Component {
 public:
     float fieldOfView = 60;  ///< vertical, degrees
@@ -38,7 +46,7 @@ public:
     int depth = 0;
     /// Part of the window it draws into, as fractions of its width and height from the top left.
     Rect viewport{0, 0, 1, 1};
-    bool clearToSky = true;
+    CameraClear clearFlags = CameraClear::Sky;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     /// Layers it draws, as a mask of bits.
     int cullingMask = -1;
