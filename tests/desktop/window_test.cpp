@@ -19,7 +19,7 @@
 #include "engine/ui/font.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
-#include "x11_helpers.hpp"
+#include "window_manager.hpp"
 
 extern char** environ;
 
@@ -158,7 +158,7 @@ TEST_F(Desk, TheRealWindowAnswersTheMouseTheKeyboardAndItsCloseButton) {
         *window, [&] { return sawKey = sawKey || engine.Get<engine::Input>().GetKeyDown(engine::KeyCode::W); }));
     key.wait();
 
-    ASSERT_TRUE(testing_x11::PressCloseButton(window->NativeId()));
+    ASSERT_TRUE(window_manager::PressCloseButton(window->NativeId()));
     EXPECT_TRUE(PumpUntil(*window, [&] { return engine.QuitRequested(); })) << "closing did not quit";
     window.reset();
     unsetenv("DISPLAY");

@@ -44,7 +44,7 @@ public:
     float farClipPlane = 1000;
     /// Lower depths draw first; the main camera is the one tagged "MainCamera", or the first enabled one.
     int depth = 0;
-    /// Part of the window it draws into, as fractions of its width and height from the top left.
+    /// The area of the window it draws into, as fractions of its width and height from the top left.
     Rect viewport{0, 0, 1, 1};
     CameraClear clearFlags = CameraClear::Sky;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};

@@ -1,8 +1,8 @@
-#include "x11_helpers.hpp"
+#include "window_manager.hpp"
 
 #include <X11/Xlib.h>
 
-namespace testing_x11 {
+namespace window_manager {
 
 bool PressCloseButton(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
@@ -20,4 +20,4 @@ bool PressCloseButton(unsigned long window) {
     return true;
 }
 
-}  // namespace testing_x11
+}  // namespace window_manager
