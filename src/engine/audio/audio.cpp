@@ -144,6 +144,32 @@ Quaternion Audio::ListenerRotation() const {
     return {};
 }
 
+namespace {
+
+/// Takes its object away once its source has fallen silent.
+class TemporarySound final : public Component {
+    void OnLateFrame() override {
+        if (const AudioSource* s = GetComponent<AudioSource>(); !s || !s->IsPlaying()) GetEngine().Destroy(Object());
+    }
+};
+
+}  // namespace
+
+AudioSource* Audio::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume) {
+    if (!clip) return nullptr;
+    // The clip's own name, without its folder: a '/' would make the object's name a path.
+    const std::string shortName = clip->name.substr(clip->name.rfind('/') + 1);
+    SceneObject& o = engine_.CreateObject("TempAudio - " + shortName);
+    o.transform.SetPosition(position);
+    auto& source = o.AddComponent<AudioSource>();
+    source.clip = clip;
+    source.volume = volume;
+    source.spatialBlend = 1;
+    source.Play();
+    o.AddComponent<TemporarySound>();
+    return &source;
+}
+
 void Audio::Advance(float seconds) {
     std::erase_if(voices_, [&](Voice& v) {
         const AudioSource* s = v.source.TryGet();

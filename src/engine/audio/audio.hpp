@@ -142,6 +142,10 @@ public:
     /// Moves every voice on by real time and drops those that ended; runs once a frame.
     void Advance(float seconds);
 
+    /// Plays a clip once from a place of its own: an object "TempAudio - " and the clip's name without its folder,
+    /// which goes once the clip has been heard. Null, and nothing made, without a clip.
+    AudioSource* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume = 1);
+
 private:
     friend class AudioSource;
     friend class AudioListener;

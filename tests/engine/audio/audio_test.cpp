@@ -133,6 +133,20 @@ TEST_F(Sound, PlayRestartsStopEndsAllAndPitchSpeedsUp) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+TEST_F(Sound, AClipPlayedAtAPointTakesItsObjectAwayOnceHeard) {
+    second->name = "sounds/Click";
+    engine::AudioSource* s = audio.PlayClipAtPoint(second, {1, 2, 3}, 0.25f);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Object().name, "TempAudio - Click");
+    EXPECT_EQ(s->Object().transform.Position(), (engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(audio.Gain(audio.Voices()[0]), 0.25f);
+    Frames(9);
+    EXPECT_NE(engine.Find("TempAudio - Click"), nullptr);
+    Frames(2);
+    EXPECT_EQ(engine.Find("TempAudio - Click"), nullptr);
+    EXPECT_EQ(audio.PlayClipAtPoint(nullptr, {}), nullptr);
+}
+
 TEST_F(Sound, MixerGroupsAndMuteSetTheGain) {
     auto mixer = std::make_shared<engine::AudioMixer>(Mixer());
     auto& source = engine.CreateObject("Voice").AddComponent<engine::AudioSource>();

@@ -178,6 +178,21 @@ TEST_F(Interface, SeveralFingersHoldSeveralOnScreenKeys) {
     EXPECT_TRUE(controls.GetKey(KeyCode::LeftShift));
 }
 
+TEST_F(Interface, AStickGivesTheSameAxesAsTheKeys) {
+    engine::SceneObject& pad = Widget("Stick", {200, 500}, {100, 100});
+    pad.AddComponent<engine::TouchStick>();
+    engine::TouchControls& controls = engine.Get<engine::TouchControls>();
+    input.SetTouch(3, {200, 500}, true);
+    Frame();
+    input.SetTouch(3, {300, 450}, true);  // far right, half way up: held to the rim
+    Frame();
+    EXPECT_NEAR(controls.GetAxis("Horizontal"), 0.894f, 1e-3);
+    EXPECT_NEAR(controls.GetAxis("Vertical"), 0.447f, 1e-3);
+    input.SetTouch(3, {300, 450}, false);
+    Frame();
+    EXPECT_EQ(controls.GetAxis("Horizontal"), 0);
+}
+
 TEST_F(Interface, TextAnimatorRevealsAndRaisesTheEndTag) {
     engine::SceneObject& o = Widget("Fact", {640, 360}, {600, 100});
     auto& text = o.AddComponent<engine::Text>();
