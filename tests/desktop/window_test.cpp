@@ -105,8 +105,15 @@ TEST_F(Desk, OffscreenScreenshotsShowTheFrame) {
 // The real window, driven as a user would: a click on a button, a slider drag, a key, the close button.
 TEST_F(Desk, TheRealWindowAnswersTheMouseTheKeyboardAndItsCloseButton) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
-    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    // A display number that no other server holds.
+    int number = 90 + getpid() % 400;
+    auto taken = [](int n) {
+        return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+               std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock");
+    };
+    while (taken(number)) ++number;
+    const std::string display = ":" + std::to_string(number);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
     pid_t server = 0;
     const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
     ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
