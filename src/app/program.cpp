@@ -154,9 +154,11 @@ int Run(const Options& options) {
             const auto now = Clock::now();
             frame(std::chrono::duration<float>(now - last).count());
             last = now;
-            // Without a target the display's refresh paces the frames; headless runs at 60.
-            const int target =
-                graphics.targetFrameRate > 0 ? graphics.targetFrameRate : (window && graphics.vSyncCount > 0 ? 0 : 60);
+            // Without a target the display's refresh paces the frames; headless runs at 60, and a minimised
+            // window at 10, as no one sees it.
+            int target = graphics.targetFrameRate > 0 ? graphics.targetFrameRate : 60;
+            if (window && graphics.targetFrameRate <= 0 && graphics.vSyncCount > 0) target = 0;
+            if (window && window->Paused()) target = 10;
             if (target > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
         }
     }

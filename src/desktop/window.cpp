@@ -152,6 +152,8 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowSetting
 
 unsigned long Window::NativeId() const { return X11WindowOf(impl_->window); }
 
+bool Window::Paused() const { return impl_->paused; }
+
 void Window::PumpEvents() {
     Impl& w = *impl_;
     engine::Input& input = w.engine.Get<engine::Input>();

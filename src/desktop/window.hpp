@@ -36,6 +36,8 @@ public:
     void PumpEvents();
     /// Draws the engine's state and shows it.
     void Present();
+    /// Minimised or sent to the background: nothing is seen, so frames may come slowly.
+    bool Paused() const;
     /// Draws the engine's state and writes it as a PNG; false with the reason.
     bool Screenshot(const std::string& file, std::string& error);
     /// The native window's id on the X display, 0 elsewhere (for tests that drive it from outside).
