@@ -79,6 +79,7 @@ struct Window::Impl {
     bool fullscreen = false;
     bool paused = false;
     int swapInterval = -1;
+    bool screenSaver = true;
     int width = 1, height = 1;
     bool unthrottled = false;
 
@@ -231,6 +232,13 @@ void Window::Present() {
     if (interval != w.swapInterval) {
         SDL_GL_SetSwapInterval(interval);
         w.swapInterval = interval;
+    }
+    if (g.screenNeverSleeps == w.screenSaver) {
+        w.screenSaver = !g.screenNeverSleeps;
+        if (w.screenSaver)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
     }
     if (w.width > 0 && w.height > 0) w.renderer->Draw(w.width, w.height);
     SDL_GL_SwapWindow(w.window);

@@ -183,6 +183,8 @@ public:
     int targetFrameRate = -1;
     /// Display refreshes to wait for between frames: 0 off, 1 every refresh.
     int vSyncCount = 1;
+    /// The screen stays on while the program runs, instead of dimming and switching off when left alone.
+    bool screenNeverSleeps = false;
 
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     /// Cameras in drawing order (by depth, then by when they were enabled).
