@@ -114,6 +114,12 @@ TEST_F(Interface, APressOnAWidgetDoesNotReachTheScene) {
     input.SetKey(KeyCode::Mouse0, false);
     Frame();
     EXPECT_EQ(clicks, 1);
+    input.SetKey(KeyCode::Mouse1, true);  // another button on it is kept from the scene too, and clicks nothing
+    Frame();
+    EXPECT_FALSE(input.GetMouseButtonDown(1));
+    input.SetKey(KeyCode::Mouse1, false);
+    Frame();
+    EXPECT_EQ(clicks, 1);
     Click({100, 100});  // beside it, the scene has the press
     EXPECT_EQ(clicks, 1);
     input.SetKey(KeyCode::Mouse0, true);
@@ -176,6 +182,16 @@ TEST_F(Interface, SeveralFingersHoldSeveralOnScreenKeys) {
     Frame();
     EXPECT_FALSE(controls.GetKey(KeyCode::Space));
     EXPECT_TRUE(controls.GetKey(KeyCode::LeftShift));
+}
+
+TEST_F(Interface, AFingerThatCameAndWentBetweenFramesStillTaps) {
+    auto& button = Widget("Button", {640, 360}, {200, 60}).AddComponent<engine::Button>();
+    int clicks = 0;
+    button.onClick.Subscribe([&] { ++clicks; });
+    input.SetTouch(4, {640, 360}, true);
+    input.SetTouch(4, {640, 360}, false);
+    Frame();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Interface, AStickGivesTheSameAxesAsTheKeys) {
