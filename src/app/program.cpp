@@ -124,6 +124,7 @@ int Run(const Options& options) {
     engine::Audio& audio = engine.Get<engine::Audio>();
     if (options.headless || options.noSound) {
         audio.silent = true;
+        if (options.noSound) engine.GetLog().Info("sound is off (--no-sound); everything else goes on");
     } else {
         std::string error;
         speaker = desktop::Speaker::Open(engine, error);
@@ -155,9 +156,11 @@ int Run(const Options& options) {
             const auto now = Clock::now();
             frame(std::chrono::duration<float>(now - last).count());
             last = now;
-            // Without a target the display's refresh paces the frames; headless runs at 60.
-            const int target =
-                graphics.targetFrameRate > 0 ? graphics.targetFrameRate : (window && graphics.vSyncCount > 0 ? 0 : 60);
+            // Without a target the display's refresh paces the frames; headless runs at 60, and a minimised
+            // window at 10, as no one sees it.
+            int target = graphics.targetFrameRate > 0 ? graphics.targetFrameRate : 60;
+            if (window && graphics.targetFrameRate <= 0 && graphics.vSyncCount > 0) target = 0;
+            if (window && window->Paused()) target = 10;
             if (target > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
         }
     }

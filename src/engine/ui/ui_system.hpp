@@ -52,7 +52,8 @@ private:
     };
     void Collect();
     void CollectTree(const Transform& t, float scale);
-    void Press(Pointer& p, Vector2 at);
+    /// `activate`: the press works the widget, rather than only keeping it from the scene.
+    void Press(Pointer& p, Vector2 at, bool activate);
     void Hold(Pointer& p, Vector2 at);
     void Release(Pointer& p, Vector2 at, bool canceled);
     Selectable* SelectableAt(Vector2 at);
