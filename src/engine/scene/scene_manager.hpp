@@ -21,6 +21,8 @@ class Scene;
 struct SceneDocument;
 
 enum class LoadMode { Single, Additive };
+/// How eagerly background loads are read, a setting for the whole program.
+enum class LoadPriority { Low, BelowNormal, Normal, High };
 
 /// A background load or unload; done once the scene has landed (or gone).
 class SceneOperation : public AsyncOperation {
@@ -63,6 +65,7 @@ public:
     std::optional<std::string> NameAt(int buildIndex) const;
     int BuildIndexOf(std::string_view name) const;
     std::vector<std::string> AllNames() const;
+    LoadPriority backgroundLoadingPriority = LoadPriority::Normal;
     /// Raised after a scene has been built and its components created, before they start.
     Event<Scene&> loaded;
 
