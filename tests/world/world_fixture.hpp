@@ -55,6 +55,9 @@ struct Participant : IWorldShiftParticipant {
     bool IsActiveGridPersistent() const override { return true; }
 };
 
+/// A participant that is an engine object, so that the world can tell when it is destroyed.
+struct ParticipantComponent final : engine::Component, Participant {};
+
 enum class SubKind { NonPooling, Pooling };
 enum class LoaderKind { Prefab, PrefabAsync, Scene, AsyncScene, AssetBundle };
 
