@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <unordered_set>
 
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/resources.hpp"
@@ -275,6 +276,8 @@ void Engine::DestroyPending() {
     destroyingPending_ = true;
     std::vector<SceneObject*> objects;
     std::vector<Component*> components;
+    // An object destroyed in the same frame as an ancestor is reached twice; it is freed once.
+    std::unordered_set<SceneObject*> collected;
     while (!objectsToDestroy_.empty() || !componentsToDestroy_.empty()) {
         std::vector<SceneObject*> roots;
         roots.swap(objectsToDestroy_);
@@ -285,6 +288,7 @@ void Engine::DestroyPending() {
             for (std::size_t i = 0; i < tree.size(); ++i)
                 for (Transform* c : tree[i]->transform.children_) tree.push_back(&c->Object());
             for (SceneObject* o : tree) {
+                if (!collected.insert(o).second) continue;
                 o->destroying_ = true;
                 for (Component* c : o->components_) {
                     c->destroying_ = true;
