@@ -68,9 +68,9 @@ public:
     engine::Routine RefreshWorldWithNewGroupNameObjects();
     engine::Routine RemoveAllCellUsersAndCellObjects();
 
-    /// After a routine of this controller ended in an exception: every record left without an object is dropped,
-    /// every one with an object is placed and shown, objects that no record keeps are destroyed, and the scratch
-    /// lists are emptied. Returns how many cells were dropped.
+    /// After a routine of this controller ended in an exception: every record left without an object is given one
+    /// at once, or dropped when that fails too; every one with an object is placed and shown; objects that no
+    /// record keeps are destroyed; and the scratch lists are emptied. Returns how many cells were dropped.
     std::size_t RecoverFromFailedPass();
 
 protected:

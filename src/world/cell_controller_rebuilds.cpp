@@ -176,6 +176,14 @@ std::size_t CellController::RecoverFromFailedPass() {
     for (std::size_t i = worldCells.Count(); i-- > 0;) {
         WorldCell* record = worldCells.At(i).second;
         if (!record->primaryCellObject) {
+            // The cells after the one that failed never had their turn: they get one more, alone.
+            try {
+                CellList one{record};
+                SubController().AttachCellObjectsToCellsInSingleFrame(one, primaryCellObjectSubControllerID);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!record->primaryCellObject) {
             worldCells.Erase(record->zeroBasedCellOnEndlessGrid);
             NullReferenceTypesOnCell(*record);
             worldCellPool_.AddObject(record);
@@ -183,6 +191,8 @@ std::size_t CellController::RecoverFromFailedPass() {
             continue;
         }
         NullAdditionalReferenceTypes(*record);  // links are made again below, from the cells that are left
+        // A shift that failed may have moved the record and not yet its object.
+        record->RepositionPrimaryCellObject();
         ActivateCell(*record, true, nullptr);
         cellList1_.push_back(record);
     }

@@ -45,6 +45,7 @@ TEST_F(Loaders, AMissingTemplateDropsItsCellAndTheWorldGoesOn) {
     EXPECT_EQ(CountLogged("a cell update failed"), 1);
     for (engine::SceneObject* o : CellObjects(*w)) ASSERT_TRUE(o && o->ActiveSelf());
     EXPECT_EQ(w->TryGetWorldCellAssociatedWithEndlessGridCell_ZeroBased(Cell(0, 1)), nullptr);
+    EXPECT_NE(w->TryGetWorldCellAssociatedWithEndlessGridCell_ZeroBased(Cell(0, 2)), nullptr);  // after the failure
     engine::Routine more = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(2, 2)});
     ASSERT_TRUE(Drive(more));
     EXPECT_NE(w->TryGetWorldCellAssociatedWithEndlessGridCell_ZeroBased(Cell(1, 1)), nullptr);
