@@ -44,10 +44,14 @@ void PrefabInstantiator::OnCreate() {
     if (timeToYieldBetweenInstantiates > 0) yieldForTime_ = timeToYieldBetweenInstantiates;
 }
 
-void PrefabInstantiator::AttachCellObjectsToCellsInSingleFrame(CellList& cells, std::int32_t loaderID) {
+void CellObjectLoader::InstantiateAll(CellList& cells, std::int32_t loaderID) {
     User& user = UserFor(loaderID);
     for (std::size_t i = 0; i < cells.size(); ++i)
         InstantiateCellObject(GetEngine(), NameFor(user, *cells[i]), *cells[i]);
+}
+
+void PrefabInstantiator::AttachCellObjectsToCellsInSingleFrame(CellList& cells, std::int32_t loaderID) {
+    InstantiateAll(cells, loaderID);
 }
 
 engine::Routine PrefabInstantiator::LoadAndAttachCellObjectsToCells(CellList* cells, std::int32_t loaderID) {
@@ -59,9 +63,7 @@ engine::Routine PrefabInstantiator::LoadAndAttachCellObjectsToCells(CellList* ce
 }
 
 void PrefabInstantiatorAsync::AttachCellObjectsToCellsInSingleFrame(CellList& cells, std::int32_t loaderID) {
-    User& user = UserFor(loaderID);
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        InstantiateCellObject(GetEngine(), NameFor(user, *cells[i]), *cells[i]);
+    InstantiateAll(cells, loaderID);
 }
 
 engine::Routine PrefabInstantiatorAsync::LoadAndAttachCellObjectsToCells(CellList* cells, std::int32_t loaderID) {

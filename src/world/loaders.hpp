@@ -58,6 +58,8 @@ protected:
     User& UserFor(std::int32_t loaderID);
     /// Names the cell's object with the group's string.
     static std::string NameFor(User& user, const WorldCell& cell);
+    /// Instantiates every cell's template now, in list order.
+    void InstantiateAll(CellList& cells, std::int32_t loaderID);
 
 private:
     RegistrationHandler<std::unique_ptr<User>>& Users();

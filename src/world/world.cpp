@@ -13,6 +13,12 @@ namespace world {
 
 World::~World() = default;
 
+void World::OnDestroy() {
+    destroyed_ = true;
+    if (cellController_) cellController_->DeRegisterWithSubController();
+    cellController_.reset();
+}
+
 void World::Initialize(IWorldManager* componentManager) {
     if (componentManager && LiveRef<IWorldManager>(componentManager)) componentManager_ = componentManager;
     if (state_ != WorldState::Uninitialized) return;

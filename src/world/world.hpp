@@ -230,6 +230,8 @@ public:
     static void Describe(engine::Fields<World>& f);
 
 private:
+    /// A world removed with its scene lets go of its sub-controller.
+    void OnDestroy() override;
     struct UserSlot {
         LiveRef<IWorldUser> user;
         explicit operator bool() const { return static_cast<bool>(user); }

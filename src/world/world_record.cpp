@@ -209,7 +209,7 @@ engine::Routine World::DestroyRoutine(engine::Ref<World> ref) {
     if (w->cellController_) {
         if (w->cellController_->UsersExists()) co_await w->cellController_->RemoveAllCellUsersAndCellObjects();
         w = ref.TryGet();
-        if (!w) co_return;
+        if (!w || !w->cellController_) co_return;
         w->cellController_->DeRegisterWithSubController();
         w->cellController_.reset();
     }

@@ -113,3 +113,81 @@ TEST_F(WorldTest, FailedLookupsExplainThemselvesInOrder) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+using testing::LoaderKind;
+using testing::MakeGrid;
+using testing::Participant;
+using testing::SubKind;
+using testing::WorldTest;
+
+TEST_F(WorldTest, AWorldPlacedInASceneStreamsItsGridFromTheContent) {
+    std::filesystem::create_directories(dir / "grids");
+    Write("grids/Park.json", R"({"gridName": "Park", "rows": 2, "columns": 2, "rowLengths": [50], "columnWidths": [50],
+        "emptyGridLocations": [false, false, false, false], "rangeTemplates": [{}], "cellObjectType": 1})");
+    WriteTemplates("Park", 2, 2);
+    Write("scenes/Park.json", R"({"objects": [{"name": "World", "position": [10, 0, 20], "components": [
+        {"type": "PrefabInstantiator", "timeToYieldBetweenInstantiates": 0},
+        {"type": "NonPoolingPrimaryCellObjectSubController", "cellObjectLoader": "/World",
+         "memoryFreeingStrategy": "Manual"},
+        {"type": "World", "worldGrid": "Park", "primaryCellObjectSubController": "/World", "loadCushion": 0}]}]})");
+    MakeEngine();
+    ASSERT_TRUE(engine->Scenes().LoadNow("Park"));
+    World* w = engine->FindObjectOfType<World>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->WorldGrid(), nullptr);
+    w->Initialize(nullptr);
+    EXPECT_EQ(w->WorldOrigin(), (engine::Vector3{10, 0, 20}));
+    engine::Routine load = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(2, 2)});
+    ASSERT_TRUE(Drive(load));
+    EXPECT_EQ(engine->Find("Park_2_2")->transform.Position(), (engine::Vector3{60, 0, 70}));
+    EXPECT_TRUE(logged.empty()) << logged.front();
+}
+
+TEST_F(WorldTest, PreviewsGoAtSetUpAndAnInactiveWorldIsNotWoken) {
+    WriteTemplates("Slice", 1, 1);
+    auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 1, {1}, {1}));
+    engine::Ref<engine::SceneObject> preview(engine->CreateObject("Preview"));
+    built.world->previewCellObjects->emplace_back(preview);
+    built.world->Initialize(nullptr);
+    Frames(1);
+    EXPECT_FALSE(preview);
+    EXPECT_FALSE(built.world->previewCellObjects.has_value());
+    built.world->Object().SetActive(false);
+    built.world->AddCellUsers({Cell(1, 1)});
+    EXPECT_EQ(built.world->GetWorldState(), WorldState::Idle);
+}
+
+TEST_F(WorldTest, AGridRegisteringWhileAShiftWaitsIsWaitedForToo) {
+    WriteTemplates("Slice", 4, 4);
+    auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 4, 4, {500}, {500}), SubKind::NonPooling,
+                           LoaderKind::Prefab, [](World& w, auto&) {
+                               w.keepWorldCenteredAroundOrigin = true;
+                               w.areColumnsEndless = true;
+                               w.distanceOfEastAndWestShiftBoundaryFromOrigin = 1000;
+                               w.distanceOfWestBoundaryFromOrigin = 1000;
+                           });
+    World& w = *built.world;
+    w.Initialize(nullptr);
+    Participant busy, late;
+    busy.busy = true;
+    w.Register(busy);
+    engine::SceneObject& player = engine->CreateObject("Player");
+    player.transform.SetPosition({1200, 0, 0});
+    w.WorldShiftBoundaryCrossed(&player);
+    Frames(10);
+    late.busy = true;
+    w.Register(late);
+    busy.busy = false;
+    Frames(30);
+    EXPECT_EQ(busy.completes, 0);
+    late.busy = false;
+    ASSERT_TRUE(Settle(w));
+    EXPECT_EQ(late.completes, 1);
+    EXPECT_EQ(busy.completes, 1);
+}
+
+}  // namespace
+}  // namespace world
