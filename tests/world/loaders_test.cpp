@@ -2,6 +2,8 @@
 
 #include "world_fixture.hpp"
 
+#include "engine/scene/resources.hpp"
+#include "engine/scene/scene_reader.hpp"
 #include "world/errors.hpp"
 
 namespace world {
@@ -221,6 +223,60 @@ TEST_F(Loaders, RegistrationsShareIdsWithTheLoader) {
         EXPECT_STREQ(e.what(),
                      "One of the Primary Cell Object Sub Controllers in the scene is missing a Cell Object Loader "
                      "Component!");
+    }
+}
+
+}  // namespace
+}  // namespace world
+
+namespace world {
+namespace {
+
+using testing::LoaderKind;
+using testing::MakeGrid;
+using testing::Participant;
+using testing::SubKind;
+using testing::WorldTest;
+
+TEST_F(WorldTest, RootsThatAreNeitherFixedNorHiddenAreShownThroughTheirChild) {
+    Write("scenes/Slice_1_1.json", R"({"objects":[{"name":"Slice_1_1","tag":"Cell"}]})");
+    Write("scenes/Slice_1_2.json", R"({"objects":[{"name":"Slice_1_2","tag":"Cell","children":[{"name":"shown"}]}]})");
+    Write("scenes/Slice_1_3.json",
+          R"({"objects":[{"name":"Slice_1_3","tag":"Cell","children":[{"name":"node","active":false}]}]})");
+    auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 3, {10}, {10}), SubKind::NonPooling,
+                           LoaderKind::Scene, [](World&, PrimaryCellObjectSubController& s) {
+                               static_cast<BaseSceneLoader&>(*s.cellObjectLoader).areScenesFixed = false;
+                           });
+    World& w = *built.world;
+    w.Initialize(nullptr);
+    Participant user;
+    w.Register(user);
+    engine::Routine load = w.AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(1, 1), Cell(1, 2), Cell(1, 3)});
+    ASSERT_TRUE(Drive(load));
+    EXPECT_EQ(CountLogged("yet no children have been detected on the root object Slice_1_1."), 1);
+    EXPECT_EQ(CountLogged("yet the child of the root object Slice_1_2 is not in a deactivated state."), 1);
+    EXPECT_TRUE(engine->Find("Slice_1_3")->transform.GetChild(0).Object().ActiveSelf());
+    for (engine::SceneObject* o : CellObjects(w)) EXPECT_TRUE(o->ActiveSelf()) << o->name;
+}
+
+TEST_F(WorldTest, MemoryIsFreedOnlyWhenTheStrategySaysSo) {
+    const struct {
+        MemoryFreeingStrategy strategy;
+        bool unloads;
+    } cases[] = {{MemoryFreeingStrategy::Manual, false},
+                 {MemoryFreeingStrategy::Auto_UnloadUnusedResourcesOnly, true},
+                 {MemoryFreeingStrategy::Auto_GCCollectOnly, false},
+                 {MemoryFreeingStrategy::Auto_Both, true}};
+    WriteTemplates("Slice", 1, 1);
+    for (const auto& c : cases) {
+        auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 1, {1}, {1}));
+        built.sub->memoryFreeingStrategy = c.strategy;
+        (void)engine->GetResources().Load<engine::TemplateFile>("Slice_1_1");  // cached, held by nothing else
+        ASSERT_GT(engine->GetResources().CachedCount(), 0u);
+        CellList none;
+        engine::Routine detach = built.sub->DetachAndProcessCellObjectsFromDeactivatedCells(&none, 0);
+        detach.RunToEnd();
+        EXPECT_EQ(engine->GetResources().CachedCount() == 0, c.unloads) << static_cast<int>(c.strategy);
     }
 }
 
