@@ -2,6 +2,7 @@
 
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/resources.hpp"
+#include "engine/terrain/terrain_file.hpp"
 #include "world/scene_loaders.hpp"
 #include "world/sub_controllers.hpp"
 #include "world/terrain_authoring.hpp"

@@ -9,7 +9,7 @@ class Resources;
 namespace world {
 
 void RegisterWorldComponents(engine::ComponentTypes& types);
-/// World grids ("grids/") and naming conventions ("naming/"), read from the content.
+/// World grids ("grids/"), naming conventions ("naming/") and terrain tiles ("terrains/"), read from the content.
 void RegisterWorldAssets(engine::Resources& resources);
 
 }  // namespace world

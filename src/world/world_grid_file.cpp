@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/resources.hpp"
+#include "engine/terrain/terrain_file.hpp"
 #include "world/world_grid.hpp"
 
 namespace world {
@@ -84,6 +85,7 @@ engine::Decoded DecodeGrid(const std::vector<unsigned char>& bytes, const std::s
 }  // namespace
 
 void RegisterWorldAssets(engine::Resources& resources) {
+    engine::RegisterTerrainAssets(resources);
     resources.RegisterLoader<WorldGrid>(
         {{".json"}, "grids", [](std::vector<unsigned char> bytes, const std::string& name) {
              return DecodeGrid(bytes, name);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -68,9 +71,9 @@ protected:
     std::vector<std::string> logged;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              fmt::format("velmora-world-{}-{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                          reinterpret_cast<std::uintptr_t>(this));
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        dir = std::filesystem::temp_directory_path() / fmt::format("velmora-world-{}-{}", test, ::getpid());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         std::filesystem::create_directories(dir / "scenes");

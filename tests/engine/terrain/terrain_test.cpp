@@ -60,3 +60,38 @@ TEST(Terrain, LinksTakeEffectOnFlushAndHeightsAreInWorldSpace) {
 
 }  // namespace
 }  // namespace engine
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/scene/resources.hpp"
+#include "engine/terrain/terrain_file.hpp"
+
+namespace engine {
+namespace {
+
+TEST(TerrainFile, TilesAreReadFromTheContentAndBadOnesRefused) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-terrain-file-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "terrains");
+    std::ofstream(dir / "terrains" / "Hill.json")
+        << R"({"resolution": 2, "size": [10, 4, 10], "heights": [0, 0, 0, 1], "alphamapLayers": 2})";
+    std::ofstream(dir / "terrains" / "Bad.json") << R"({"resolution": 2, "heights": [0, 1]})";
+    EngineOptions options;
+    options.contentRoots = {dir.string()};
+    Engine engine(options);
+    engine.GetLog().echo = false;
+    RegisterTerrainAssets(engine.GetResources());
+    auto hill = engine.GetResources().Load<TerrainData>("Hill");
+    ASSERT_NE(hill, nullptr);
+    EXPECT_EQ(hill->GetInterpolatedHeight(1, 1), 4);
+    EXPECT_EQ(hill->AlphamapLayers(), 2);
+    EXPECT_EQ(engine.GetResources().Load<TerrainData>("Bad"), nullptr);
+    EXPECT_EQ(engine.GetLog().Count(LogLevel::Warning), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine
