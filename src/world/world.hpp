@@ -127,7 +127,8 @@ public:
     std::string persistentDataSaveKey;
     std::int32_t prototypeConstructedFrom = 0;
 
-    // Queries (world_queries.cpp). The plain forms are one-based.
+    // Queries (world_queries.cpp). The plain forms are one-based. Finding the cell of a position raises
+    // std::invalid_argument for one that no walk can reach (not a number, or absurdly far from the origin).
     CellDimensions GetDimensionsOfWorldGridCell_ZeroBased(Cell worldGridCell) const;
     CellDimensions GetDimensionsOfEndlessGridCell_ZeroBased(Cell endlessGridCell) const;
     engine::Vector3 GetPositionOfEndlessGridCell_ZeroBased(Cell endlessGridCell) const;

@@ -282,3 +282,57 @@ TEST_F(WorldTest, MemoryIsFreedOnlyWhenTheStrategySaysSo) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+using testing::LoaderKind;
+using testing::MakeGrid;
+using testing::SubKind;
+using testing::WorldTest;
+
+TEST_F(WorldTest, StartingCellsOfSceneWorldsArePreloadedAndBoundInOneCall) {
+    for (int c = 1; c <= 2; ++c)
+        Write(fmt::format("scenes/Slice_1_{}.json", c),
+              fmt::format(R"({{"objects":[{{"name":"Slice_1_{}","tag":"Cell","position":[{}, 0, 0]}}]}})", c,
+                          (c - 1) * 10));
+    auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 2, {10}, {10}), SubKind::NonPooling,
+                           LoaderKind::Scene);
+    World& w = *built.world;
+    testing::Manager manager;
+    w.Initialize(&manager);
+    std::vector<Cell> cells{Cell(1, 1), Cell(1, 2)};
+    w.AddCellUsersImmediately(cells);
+    EXPECT_NE(engine->Scenes().Find("Slice_1_2"), nullptr);  // preloaded at once
+    w.GetCellController()->ActivateStartingCells();
+    const auto objects = CellObjects(w);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[1]->name, "Slice_1_2");
+    EXPECT_EQ(objects[1]->tag, "Untagged");
+    EXPECT_EQ(objects[1]->transform.Position().x, 10);  // fixed scenes stay where they were made
+}
+
+TEST_F(WorldTest, TheInstantiatorWaitsAfterEveryObject) {
+    WriteTemplates("Slice", 1, 3);
+    auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 3, {10}, {10}), SubKind::NonPooling,
+                           LoaderKind::Prefab, [](World&, PrimaryCellObjectSubController& s) {
+                               static_cast<PrefabInstantiator&>(*s.cellObjectLoader).timeToYieldBetweenInstantiates =
+                                   0.3f;
+                           });
+    World& w = *built.world;
+    w.Initialize(nullptr);
+    WorldCell a, b, c;
+    for (WorldCell* cell : {&a, &b, &c}) cell->oneBasedCellOnWorldGrid = Cell(1, cell == &a ? 1 : cell == &b ? 2 : 3);
+    CellList cells{&a, &b, &c};
+    engine::Routine r = built.loader->LoadAndAttachCellObjectsToCells(&cells, 0);
+    int waits = 0;
+    while (r.Step()) {
+        ++waits;
+        EXPECT_EQ(std::get<engine::Seconds>(r.CurrentWait()).value, 0.3f);
+    }
+    EXPECT_EQ(waits, 3);
+    EXPECT_TRUE(c.primaryCellObject);
+}
+
+}  // namespace
+}  // namespace world
