@@ -198,3 +198,38 @@ TEST_F(WorldLoop, RequestsBeforeInitializationNameTheOperation) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+using testing::Participant;
+
+// The cushion after each batch of removals holds the loop back; 0 means one frame.
+TEST_F(WorldTest, TheLoadCushionHoldsEachBatchBack) {
+    WriteTemplates("Slice", 1, 1);
+    const struct {
+        float cushion;
+        int atLeast, atMost;
+    } cases[] = {{0.3f, 18, 40}, {0, 1, 12}};
+    for (const auto& c : cases) {
+        auto built =
+            testing::WorldTest::MakeWorld(testing::MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 1, {1}, {1}));
+        World& w = *built.world;
+        w.Initialize(nullptr);
+        w.UpdateLoadCushion(c.cushion);
+        Participant user;
+        w.Register(user);
+        w.AddCellUsers({Cell(1, 1)});
+        int frames = 0;
+        while (frames < 100 && !w.HaveWorldCellsBeenFullyLoaded()) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_GE(frames, c.atLeast) << c.cushion;
+        EXPECT_LE(frames, c.atMost) << c.cushion;
+        w.DeRegister(0);
+    }
+}
+
+}  // namespace
+}  // namespace world
