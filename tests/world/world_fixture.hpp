@@ -178,7 +178,7 @@ protected:
     }
     /// Runs frames until the routine ends; false if it did not within `limit` frames.
     bool Drive(engine::Routine& r, int limit = 2000) {
-        // The routine runs on a helper component so that it resumes at the frame's routine point.
+        // The routine runs on a host component so that it resumes at the frame's routine point.
         auto& host = engine->CreateObject("Driver").AddComponent<Host>();
         host.routine = std::move(r);
         host.Begin();
