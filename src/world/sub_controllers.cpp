@@ -86,7 +86,8 @@ engine::Routine PrimaryCellObjectSubController::DestroyObject(engine::Ref<engine
     engine::SceneObject& o = *object;
     if (o.GetScene().Name() == o.name) {
         // The object came with a scene of its own: release it whole.
-        auto unload = o.GetEngine().Scenes().UnloadAsync(o.name);
+        // This instance: on an endless world several cells may hold scenes of one name.
+        auto unload = o.GetEngine().Scenes().UnloadAsync(o.GetScene());
         co_yield std::shared_ptr<engine::AsyncOperation>(unload);
         co_return;
     }

@@ -336,3 +336,33 @@ TEST_F(WorldTest, TheInstantiatorWaitsAfterEveryObject) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+using testing::WorldTest;
+
+// Cells that repeat one world-grid cell hold scenes of one name; releasing one must leave the other.
+TEST_F(WorldTest, ReleasingAScenesObjectUnloadsItsOwnInstance) {
+    Write("scenes/Slice_1_1.json", R"({"objects":[{"name":"Slice_1_1","tag":"Cell"}]})");
+    auto built = MakeWorld(testing::MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 1, {10}, {10}),
+                           testing::SubKind::NonPooling, testing::LoaderKind::Scene,
+                           [](World& w, PrimaryCellObjectSubController&) { w.areColumnsEndless = true; });
+    World& w = *built.world;
+    w.Initialize(nullptr);
+    testing::Participant user;
+    w.Register(user);
+    engine::Routine load = w.AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(1, 1), Cell(1, 2)});
+    ASSERT_TRUE(Drive(load));
+    engine::Ref<engine::SceneObject> first = CellObjects(w)[0];
+    ASSERT_TRUE(first);
+    engine::Routine unload = w.RemoveCellUsersAndWaitForCellObjectsToBeUnloaded({Cell(1, 2)});
+    ASSERT_TRUE(Drive(unload));
+    Frames(2);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(CellObjects(w)[0] == first.TryGet());
+    EXPECT_EQ(engine->Scenes().Loaded().size(), 2u);  // the first scene (and the one the test began in)
+}
+
+}  // namespace
+}  // namespace world

@@ -52,6 +52,8 @@ public:
     std::shared_ptr<SceneOperation> LoadAsync(int buildIndex, LoadMode mode = LoadMode::Single);
     /// Destroys an additively loaded scene's objects at the start of the next frame.
     std::shared_ptr<SceneOperation> UnloadAsync(std::string_view name);
+    /// Unloads this instance of a scene, where several were added under one name.
+    std::shared_ptr<SceneOperation> UnloadAsync(Scene& scene);
     /// Builds a scene now; only for start-up and tests, never from a callback.
     bool LoadNow(std::string_view name, LoadMode mode = LoadMode::Single);
 
