@@ -173,7 +173,7 @@ engine::Routine PoolingPrimaryCellObjectSubController::DetachAndProcessCellObjec
     for (std::size_t i = 0; i < cells->size(); ++i) {
         WorldCell& cell = *(*cells)[i];
         engine::Ref<engine::SceneObject> object(cell.DetachCellObjectFromCell());
-        if (user.Pool()[cell.CellOnWorldGrid()].TryAddObjectToPool(object)) continue;
+        if (!object || user.Pool()[cell.CellOnWorldGrid()].TryAddObjectToPool(object)) continue;
         destroyed = true;
         co_await DestroyObject(object);
     }

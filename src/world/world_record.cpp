@@ -207,8 +207,16 @@ engine::Routine World::DestroyRoutine(engine::Ref<World> ref) {
     w->cellsToRemoveUsersFrom_.clear();
     w->requestsTaken_ = w->requestsApplied_ = w->requestsQueued_;
     if (w->cellController_) {
-        if (w->cellController_->UsersExists()) co_await w->cellController_->RemoveAllCellUsersAndCellObjects();
+        std::string failure;
+        try {
+            if (w->cellController_->UsersExists()) co_await w->cellController_->RemoveAllCellUsersAndCellObjects();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
         w = ref.TryGet();
+        if (w && !failure.empty())
+            w->GetEngine().GetLog().Error(
+                fmt::format("World with ID {}: its cells could not all be removed: {}", w->worldID, failure));
         if (!w || !w->cellController_) co_return;
         w->cellController_->DeRegisterWithSubController();
         w->cellController_.reset();

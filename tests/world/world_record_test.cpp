@@ -218,3 +218,23 @@ TEST_F(WorldRecord, DestroyTellsEveryUserBeforeRemovingCells) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+TEST_F(WorldRecord, DestroyEndsEvenWhenItsSubControllerIsGone) {
+    Make();
+    engine::Routine load = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(1, 1)});
+    ASSERT_TRUE(Drive(load));
+    engine->Destroy(*w->primaryCellObjectSubController);
+    Frames(1);
+    engine::Ref<World> ref(w);
+    engine::Routine destroy = w->Destroy();
+    ASSERT_TRUE(Drive(destroy));
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(CountLogged("its cells could not all be removed"), 1);
+}
+
+}  // namespace
+}  // namespace world
