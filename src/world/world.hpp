@@ -104,6 +104,7 @@ public:
     bool AreLayersEndless() const { return areLayersEndless; }
     bool AreRowsEndless() const { return areRowsEndless; }
     bool IsInitialized() const { return state_ != WorldState::Uninitialized; }
+    bool IsIdle() const { return state_ == WorldState::Idle; }
     bool IsWorldPersistent() const { return persistent; }
     bool IsOriginCellUpdateInProgress() const { return originCellUpdateInProgress_; }
     bool IsWorld3D() const { return worldGrid && worldGrid->IsWorldGrid3D(); }

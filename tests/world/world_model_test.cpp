@@ -1,5 +1,5 @@
-// One seeded run per kind of world, with random requests, shifts, renames and failed loads, checked at rest
-// against a plain model of what a grid asked for.
+// One seeded run per kind of world, with random requests, shifts, origin changes, renames and failed loads, checked at
+// rest against a plain model of what a grid asked for.
 
 #include "world_fixture.hpp"
 
@@ -55,6 +55,7 @@ struct Runner final : engine::Component {
         try {
             co_await std::move(r);
         } catch (...) {
+            // A waiter ends with the error of a pass that failed: ended all the same.
         }
         ++ended;
     }
@@ -124,9 +125,12 @@ TEST_P(WorldModel, AtRestTheWorldIsWhatItsUserAskedFor) {
         } else if (what < 97) {
             group = group == "Slice" ? "Forest" : "Slice";
             runner.Run(w.ChangeGroupName(group, true));
+        } else {
+            w.UpdateOriginCell(c);
         }
     }
-    for (int i = 0; i < 50 && (runner.ended < runner.started || !Settle(w)); ++i) Frames(10);
+    // Renames hold the world one after another, each for a frame or more per cell.
+    for (int i = 0; i < 20000 && runner.ended < runner.started; ++i) Frames(1);
     ASSERT_TRUE(Settle(w));
     EXPECT_EQ(runner.ended, runner.started) << "every waiter and rename has ended";
 
