@@ -36,8 +36,8 @@ void BaseSceneLoader::Describe(engine::Fields<BaseSceneLoader>& f) {
 }
 
 void BaseSceneLoader::LoadSceneNow(const std::string& name) {
-    if (!GetEngine().Scenes().LoadNow(name, engine::LoadMode::Additive))
-        throw std::runtime_error("The scene '" + name + "' could not be loaded.");
+    // A scene that cannot be loaded is logged by the engine; its cell then fails to find its root, by name.
+    GetEngine().Scenes().LoadNow(name, engine::LoadMode::Additive);
 }
 
 void BaseSceneLoader::PerformSingleFrameAttachmentPreload(CellList& cells, std::int32_t loaderID) {
@@ -210,8 +210,8 @@ engine::Routine BaseSceneLoader::LoadAndAttachCellObjectsToCells(CellList* cells
 void SceneLoader::OnCreate() { shouldYieldForTime_ = !LessThanOrEqualToZero(timeToWaitBetweenLoads); }
 
 std::optional<engine::Wait> SceneLoader::LoadCellObjectIntoLevel(const std::string& name) {
-    if (!GetEngine().Scenes().Load(name, engine::LoadMode::Additive))
-        throw std::runtime_error("The scene '" + name + "' could not be loaded.");
+    // As above: the rest of the batch still loads, so that the cells after a missing scene can be bound.
+    GetEngine().Scenes().Load(name, engine::LoadMode::Additive);
     if (shouldYieldForTime_) return engine::Wait(engine::Seconds{timeToWaitBetweenLoads});
     return std::nullopt;
 }

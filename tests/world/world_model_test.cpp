@@ -72,11 +72,26 @@ TEST_P(WorldModel, AtRestTheWorldIsWhatItsUserAskedFor) {
                                   oneBasedWorldCell.column)
                     : fmt::format("{}_{}_{}", group, oneBasedWorldCell.row, oneBasedWorldCell.column);
     };
-    for (const char* group : {"Slice", "Forest"}) WriteTemplates(group, rows, columns, is3D ? layers : 0, cfg.terrain);
+    const bool scenes = cfg.loader == LoaderKind::Scene || cfg.loader == LoaderKind::AsyncScene;
+    for (const char* group : {"Slice", "Forest"}) {
+        WriteTemplates(group, rows, columns, is3D ? layers : 0, cfg.terrain);
+        // Scene worlds: a scene per world-grid cell, its content under a deactivated node.
+        for (int r = 1; scenes && r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                const std::string name = nameOf(group, Cell(r, c, 1));
+                Write(
+                    "scenes/" + name + ".json",
+                    fmt::format(
+                        R"({{"objects":[{{"name":"{}","tag":"Cell","children":[{{"name":"node","active":false}}]}}]}})",
+                        name));
+            }
+    }
     // One world-grid cell has no object: its cells fail to load, and must never be active.
     const Cell missing(2, 2, 1);
-    for (const char* group : {"Slice", "Forest"})
+    for (const char* group : {"Slice", "Forest"}) {
         std::filesystem::remove(dir / "templates" / (nameOf(group, missing) + ".json"));
+        std::filesystem::remove(dir / "scenes" / (nameOf(group, missing) + ".json"));
+    }
 
     auto grid =
         MakeGrid(cfg.type, rows, columns, {100}, {100}, layers, is3D ? std::vector<float>{100} : std::vector<float>{},
@@ -89,6 +104,7 @@ TEST_P(WorldModel, AtRestTheWorldIsWhatItsUserAskedFor) {
         w.distanceOfNorthAndSouthShiftBoundaryFromOrigin = w.distanceOfSouthBoundaryFromOrigin = 150;
         w.distanceOfTopAndBottomShiftBoundaryFromOrigin = w.distanceOfBottomBoundaryFromOrigin = 150;
         if (auto* p = dynamic_cast<PoolingPrimaryCellObjectSubController*>(&s)) p->maxObjectsInPool = 2;
+        if (auto* l = dynamic_cast<BaseSceneLoader*>(&*s.cellObjectLoader)) l->areScenesFixed = false;
     });
     World& w = *built.world;
     w.Initialize(nullptr);
@@ -177,23 +193,26 @@ TEST_P(WorldModel, AtRestTheWorldIsWhatItsUserAskedFor) {
                 EXPECT_TRUE(owned.contains(root)) << "a visible object nobody owns: " << root->name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, WorldModel,
-                         ::testing::Values(Config{"PlaneEndlessPrefab", WorldType::Two_Dimensional_On_XZ_Axes, true,
-                                                  SubKind::NonPooling, LoaderKind::Prefab, true, false},
-                                           Config{"PlanePoolingAsync", WorldType::Two_Dimensional_On_XZ_Axes, true,
-                                                  SubKind::Pooling, LoaderKind::PrefabAsync, true, false},
-                                           Config{"PlaneBoundedMultiFrame", WorldType::Two_Dimensional_On_XZ_Axes,
-                                                  false, SubKind::NonPooling, LoaderKind::Prefab, false, false},
-                                           Config{"UprightPooling", WorldType::Two_Dimensional_On_XY_Axes, true,
-                                                  SubKind::Pooling, LoaderKind::Prefab, true, false},
-                                           Config{"TerrainSingleFrame", WorldType::Two_Dimensional_On_XZ_Axes, true,
-                                                  SubKind::NonPooling, LoaderKind::Prefab, true, true},
-                                           Config{"TerrainMultiFrameAsync", WorldType::Two_Dimensional_On_XZ_Axes, true,
-                                                  SubKind::Pooling, LoaderKind::PrefabAsync, false, true},
-                                           Config{"SpaceEndless", WorldType::Three_Dimensional, true,
-                                                  SubKind::NonPooling, LoaderKind::Prefab, true, false},
-                                           Config{"SpaceTerrainBounded", WorldType::Three_Dimensional, false,
-                                                  SubKind::Pooling, LoaderKind::Prefab, false, true}),
+constexpr auto XZ = WorldType::Two_Dimensional_On_XZ_Axes;
+constexpr auto XY = WorldType::Two_Dimensional_On_XY_Axes;
+constexpr auto Space = WorldType::Three_Dimensional;
+constexpr auto Plain = SubKind::NonPooling;
+constexpr auto Pooling = SubKind::Pooling;
+const Config kinds[] = {
+    // name, world type, endless, sub-controller, loader, single-frame shifts, terrain
+    {"PlaneEndlessPrefab", XZ, true, Plain, LoaderKind::Prefab, true, false},
+    {"PlanePoolingAsync", XZ, true, Pooling, LoaderKind::PrefabAsync, true, false},
+    {"PlaneBoundedMultiFrame", XZ, false, Plain, LoaderKind::Prefab, false, false},
+    {"UprightPooling", XY, true, Pooling, LoaderKind::Prefab, true, false},
+    {"TerrainSingleFrame", XZ, true, Plain, LoaderKind::Prefab, true, true},
+    {"TerrainMultiFrameAsync", XZ, true, Pooling, LoaderKind::PrefabAsync, false, true},
+    {"SpaceEndless", Space, true, Plain, LoaderKind::Prefab, true, false},
+    {"SpaceTerrainBounded", Space, false, Pooling, LoaderKind::Prefab, false, true},
+    {"PlaneBoundedScenes", XZ, false, Plain, LoaderKind::Scene, true, false},
+    {"PlaneBoundedAsyncScenesMultiFrame", XZ, false, Pooling, LoaderKind::AsyncScene, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WorldModel, ::testing::ValuesIn(kinds),
                          [](const ::testing::TestParamInfo<Config>& info) { return std::string(info.param.name); });
 
 }  // namespace
