@@ -1,5 +1,5 @@
-// One seeded run per kind of world, with random requests, shifts, origin changes, renames and failed loads, checked at
-// rest against a plain model of what a grid asked for.
+// One seeded run per kind of world, with random requests, shifts, origin changes, renames, removals and failed
+// loads, checked at rest against a plain model of what a grid asked for.
 
 #include "world_fixture.hpp"
 
@@ -49,14 +49,16 @@ struct ModelUser final : testing::Participant {
 /// Runs routines given to it, and remembers which ended.
 struct Runner final : engine::Component {
     int started = 0, ended = 0;
-    void Run(engine::Routine r) { Start(Wrap(std::move(r))); }
-    engine::Routine Wrap(engine::Routine r) {
+    bool* clearWhenDone = nullptr;
+    void Run(engine::Routine r, bool* flag = nullptr) { Start(Wrap(std::move(r), flag)); }
+    engine::Routine Wrap(engine::Routine r, bool* flag) {
         ++started;
         try {
             co_await std::move(r);
         } catch (...) {
             // A waiter ends with the error of a pass that failed: ended all the same.
         }
+        if (flag) *flag = false;
         ++ended;
     }
 };
@@ -113,12 +115,14 @@ TEST_P(WorldModel, AtRestTheWorldIsWhatItsUserAskedFor) {
     w.Register(user);
     Runner& runner = engine->CreateObject("Runner").AddComponent<Runner>();
     std::string group = "Slice";
+    bool removing = false;
 
     std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(cfg.name)));
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int step = 0; step < 300; ++step) {
         Frames(pick(0, 3));
-        if (user.blocked) continue;  // a grid asks nothing while it waits for a shift
+        // A grid asks nothing while it waits for a shift, or for its cells to be removed.
+        if (user.blocked || removing) continue;
         const int what = pick(0, 99);
         const Cell c(pick(-1, 3), pick(-1, 3), is3D ? pick(-1, 2) : 0);
         if (what < 40) {
@@ -141,8 +145,13 @@ TEST_P(WorldModel, AtRestTheWorldIsWhatItsUserAskedFor) {
         } else if (what < 97) {
             group = group == "Slice" ? "Forest" : "Slice";
             runner.Run(w.ChangeGroupName(group, true));
-        } else {
+        } else if (what < 99) {
             w.UpdateOriginCell(c);
+        } else {
+            // Every cell goes; the grid must ask for its cells again.
+            user.counts.clear();
+            removing = true;
+            runner.Run(w.RemoveAllCellUsersAndCellObjects(), &removing);
         }
     }
     // Renames hold the world one after another, each for a frame or more per cell.
