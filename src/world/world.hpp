@@ -7,7 +7,8 @@
 //
 // The `update` flag is the one lock between the loop and the routines that need the world to themselves: one
 // holder at a time, taken before it waits for the loop to be between passes, and never released by the loop.
-// Routines that others drive hold the world by `Ref` and end once it is gone.
+// Routines that others drive hold the world by `Ref` and end once it is gone. The loop runs on the world's own
+// object: keep that object active while the world streams, since deactivating it ends the loop where it stands.
 //
 // Misuse raises InvalidOperationException with a text that names the operation and the world's ID.
 
