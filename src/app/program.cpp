@@ -98,11 +98,8 @@ int Run(const Options& options) {
         std::fprintf(stderr, "velmora: there is no scene '%s'; the scenes are:%s\n", first.c_str(), names.c_str());
         return 1;
     }
-    if (!engine.Scenes().LoadNow(first)) return 1;
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
+    // The window and the speaker first, so that the first scene starts with the real screen size.
     engine::Graphics& graphics = engine.Get<engine::Graphics>();
     graphics.SetScreenSize(options.width, options.height);
     std::unique_ptr<desktop::Window> window;
@@ -112,7 +109,8 @@ int Run(const Options& options) {
         const bool offscreen = script && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
         std::string error;
         window = desktop::Window::Open(
-            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora"}, error);
+            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora", script.has_value()},
+            error);
         if (!window) {
             std::fprintf(stderr, "velmora: cannot open a window: %s; use --headless to run without one\n",
                          error.c_str());
@@ -131,6 +129,10 @@ int Run(const Options& options) {
             engine.GetLog().Warning("no sound: {}; everything else goes on", error);
         }
     }
+    if (!engine.Scenes().LoadNow(first)) return 1;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     auto frame = [&](float seconds) {
         if (interrupted) engine.Quit();
         if (window) window->PumpEvents();
