@@ -233,6 +233,31 @@ TEST_F(Interface, TextAnimatorRevealsAndRaisesTheEndTag) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// The loading icon sweeps from the top; clockwise, half a turn is the right half, and the other way the left.
+TEST(RadialFill, SweepsFromTheTopInItsDirection) {
+    const struct {
+        float fill;
+        bool clockwise;
+        float minX, maxX;
+    } cases[] = {{0.5f, true, 50, 100}, {0.5f, false, 0, 50}, {0.25f, true, 50, 100}, {1, true, 0, 100}};
+    for (const auto& c : cases) {
+        engine::DrawList list;
+        list.RadialFill({0, 0, 100, 100}, {}, nullptr, c.fill, c.clockwise);
+        float lo = 1e9f, hi = -1e9f, lowest = -1e9f;
+        for (const engine::UiVertex& v : list.Vertices()) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+            lowest = std::max(lowest, v.position.y);
+        }
+        EXPECT_NEAR(lo, c.minX, 1e-3) << c.fill << c.clockwise;
+        EXPECT_NEAR(hi, c.maxX, 1e-3) << c.fill << c.clockwise;
+        if (c.fill == 0.25f) EXPECT_NEAR(lowest, 50, 1e-3);  // a quarter turn ends at the right edge's middle
+    }
+    engine::DrawList none;
+    none.RadialFill({0, 0, 100, 100}, {}, nullptr, 0, true);
+    EXPECT_TRUE(none.Vertices().empty());
+}
+
 TEST(RichText, SizeTagsColourTagsAndEventTags) {
     const engine::ParsedText p = engine::ParseRichText("<size=50>OK</size> go<?end>", 14, {}, true);
     ASSERT_EQ(p.runs.size(), 2u);
