@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/graphics/graphics.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/scene/resources.hpp"
@@ -286,6 +289,20 @@ TEST_F(Interface, TextWrapsWithinItsWidth) {
     const float wrapped = list.Text({0, 0, 60, 100}, "three short words", font, style);
     EXPECT_NEAR(wrapped, 3 * one, 0.01);
     for (const engine::UiVertex& v : list.Vertices()) EXPECT_LE(v.position.x, 1000);
+}
+
+// The glyph renderer follows the file's offsets blindly; a lying font must be refused before it gets there.
+TEST(Fonts, TruncatedOrLyingFontsAreRefused) {
+    std::ifstream in(std::string(VELMORA_GENERATED_DIR) + "/fonts/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<unsigned char> good{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(good.size(), 1000u);
+    EXPECT_EQ(engine::CheckTrueType(good), "");
+    std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    EXPECT_NE(engine::CheckTrueType(cut), "");
+    std::vector<unsigned char> lying = good;
+    lying[4] = 0xFF;  // claims 65 000 tables
+    EXPECT_EQ(engine::CheckTrueType(lying), "lists more tables than it holds");
+    EXPECT_FALSE(engine::Font().Parse(cut));
 }
 
 // The rationale dialog's OK button: true in the pass of the release over it, and a modal window blocks the rest.
