@@ -88,7 +88,8 @@ uniform vec3 uSunColor;
 out vec4 outColor;
 void main() {
     vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalf.x) + uUp * (vNdc.y * uTanHalf.y));
-    vec3 color = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55)) : mix(uHorizon, uGround, pow(-dir.y, 0.35));
+    // Below the horizon the haze lingers a little, so that the far edge of the ground meets it unseen.
+    vec3 color = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55)) : mix(uHorizon, uGround, smoothstep(0.0, 0.3, -dir.y));
     float s = max(dot(dir, -uSunDirection), 0.0);
     color += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
     outColor = vec4(color, 1.0);
