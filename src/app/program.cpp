@@ -100,11 +100,8 @@ int Run(const Options& options) {
         std::fprintf(stderr, "velmora: there is no scene '%s'; the scenes are:%s\n", first.c_str(), names.c_str());
         return 1;
     }
-    if (!engine.Scenes().LoadNow(first)) return 1;
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
+    // The window and the speaker first, so that the first scene starts with the real screen size.
     engine::Graphics& graphics = engine.Get<engine::Graphics>();
     graphics.SetScreenSize(options.width, options.height);
     std::unique_ptr<desktop::Window> window;
@@ -114,7 +111,8 @@ int Run(const Options& options) {
         const bool offscreen = script && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
         std::string error;
         window = desktop::Window::Open(
-            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora"}, error);
+            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora", script.has_value()},
+            error);
         if (!window) {
             std::fprintf(stderr, "velmora: cannot open a window: %s; use --headless to run without one\n",
                          error.c_str());
@@ -133,6 +131,10 @@ int Run(const Options& options) {
             engine.GetLog().Warning("no sound: {}; everything else goes on", error);
         }
     }
+    if (!engine.Scenes().LoadNow(first)) return 1;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     auto frame = [&](float seconds) {
         if (interrupted) engine.Quit();
         if (window) window->PumpEvents();

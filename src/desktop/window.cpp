@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include <stb/stb_image_write.h>
 
@@ -84,6 +85,9 @@ struct Window::Impl {
     bool screenSaver = true;
     int width = 1, height = 1;
     bool unthrottled = false;
+    bool drawn = false;  // the frame's drawing step has drawn into the back buffer
+    /// Lets the engine's drawing step reach this window for as long as it lives.
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 
     explicit Impl(engine::Engine& e) : engine(e) {}
     ~Impl() {
@@ -159,6 +163,13 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowSetting
     impl->renderer = std::make_unique<Renderer>(engine);
     if (!impl->renderer->Init(error)) return nullptr;
     impl->Resized();
+    // Drawn in the frame's drawing step, before the routines that wait for the end of the frame.
+    engine.AddHook(engine::Hook::Draw, 100, [weak = std::weak_ptr<Impl*>(impl->self)] {
+        if (auto self = weak.lock()) {
+            (*self)->renderer->Draw((*self)->width, (*self)->height);
+            (*self)->drawn = true;
+        }
+    });
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -251,7 +262,8 @@ void Window::Present() {
         else
             SDL_DisableScreenSaver();
     }
-    if (w.width > 0 && w.height > 0) w.renderer->Draw(w.width, w.height);
+    if (!w.drawn) w.renderer->Draw(w.width, w.height);
+    w.drawn = false;
     SDL_GL_SwapWindow(w.window);
 }
 

@@ -34,7 +34,7 @@ public:
 
     /// Hands what the user did since the last call to the engine.
     void PumpEvents();
-    /// Draws the engine's state and shows it.
+    /// Shows the frame, drawn in the frame's drawing step (or now, if no frame has run since the last one).
     void Present();
     /// Minimised or sent to the background: nothing is seen, so frames may come slowly.
     bool Paused() const;

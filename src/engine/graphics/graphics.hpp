@@ -39,9 +39,9 @@ struct EnumNames<CameraClear> {
 
 class Camera final : public Component {
 public:
-    float fieldOfView = 60;  ///< vertical, degrees
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000;
+    float fieldOfView = 60;      ///< vertical, degrees
+    float nearClipPlane = 0.3f;  ///< metres
+    float farClipPlane = 1000;   ///< metres
     /// Lower depths draw first; the main camera is the one tagged "MainCamera", or the first enabled one.
     int depth = 0;
     /// The area of the window it draws into, as fractions of its width and height from the top left.

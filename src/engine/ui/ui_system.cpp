@@ -65,7 +65,7 @@ void UiSystem::CollectTree(const Transform& t, float scale) {
     if (const UiRect* r = o.GetComponent<UiRect>()) {
         const Rect rect = r->ScreenRect();
         for (Component* c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect});
+            if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect, scale});
     }
     for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i), scale);
 }
@@ -217,8 +217,6 @@ void UiSystem::HandleInput() {
 void UiSystem::Build() {
     Collect();
     frame_.Clear();
-    float scale = 1;
-    const Canvas* canvas = nullptr;
     for (const Drawn& d : drawn_) {
         Color tint{1, 1, 1, 1};
         // A widget tints its target graphic, by default its own object's first.
@@ -231,9 +229,7 @@ void UiSystem::Build() {
                 break;
             }
         }
-        canvas = d.graphic->Object().GetComponentInParent<Canvas>();
-        scale = canvas ? canvas->ScaleFactor() : 1;
-        d.graphic->Draw(frame_, d.rect, tint, scale);
+        d.graphic->Draw(frame_, d.rect, tint, d.scale);
     }
     frame_.Append(engine_.Get<Gui>().Frame());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/graphics/graphics.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/scene/resources.hpp"
@@ -233,6 +236,31 @@ TEST_F(Interface, TextAnimatorRevealsAndRaisesTheEndTag) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// The loading icon sweeps from the top; clockwise, half a turn is the right half, and the other way the left.
+TEST(RadialFill, SweepsFromTheTopInItsDirection) {
+    const struct {
+        float fill;
+        bool clockwise;
+        float minX, maxX;
+    } cases[] = {{0.5f, true, 50, 100}, {0.5f, false, 0, 50}, {0.25f, true, 50, 100}, {1, true, 0, 100}};
+    for (const auto& c : cases) {
+        engine::DrawList list;
+        list.RadialFill({0, 0, 100, 100}, {}, nullptr, c.fill, c.clockwise);
+        float lo = 1e9f, hi = -1e9f, lowest = -1e9f;
+        for (const engine::UiVertex& v : list.Vertices()) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+            lowest = std::max(lowest, v.position.y);
+        }
+        EXPECT_NEAR(lo, c.minX, 1e-3) << c.fill << c.clockwise;
+        EXPECT_NEAR(hi, c.maxX, 1e-3) << c.fill << c.clockwise;
+        if (c.fill == 0.25f) EXPECT_NEAR(lowest, 50, 1e-3);  // a quarter turn ends at the right edge's middle
+    }
+    engine::DrawList none;
+    none.RadialFill({0, 0, 100, 100}, {}, nullptr, 0, true);
+    EXPECT_TRUE(none.Vertices().empty());
+}
+
 TEST(RichText, SizeTagsColourTagsAndEventTags) {
     const engine::ParsedText p = engine::ParseRichText("<size=50>OK</size> go<?end>", 14, {}, true);
     ASSERT_EQ(p.runs.size(), 2u);
@@ -261,6 +289,20 @@ TEST_F(Interface, TextWrapsWithinItsWidth) {
     const float wrapped = list.Text({0, 0, 60, 100}, "three short words", font, style);
     EXPECT_NEAR(wrapped, 3 * one, 0.01);
     for (const engine::UiVertex& v : list.Vertices()) EXPECT_LE(v.position.x, 1000);
+}
+
+// The glyph renderer follows the file's offsets blindly; a lying font must be refused before it gets there.
+TEST(Fonts, TruncatedOrLyingFontsAreRefused) {
+    std::ifstream in(std::string(VELMORA_GENERATED_DIR) + "/fonts/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<unsigned char> good{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(good.size(), 1000u);
+    EXPECT_EQ(engine::CheckTrueType(good), "");
+    std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    EXPECT_NE(engine::CheckTrueType(cut), "");
+    std::vector<unsigned char> lying = good;
+    lying[4] = 0xFF;  // claims 65 000 tables
+    EXPECT_EQ(engine::CheckTrueType(lying), "lists more tables than it holds");
+    EXPECT_FALSE(engine::Font().Parse(cut));
 }
 
 // The rationale dialog's OK button: true in the pass of the release over it, and a modal window blocks the rest.
