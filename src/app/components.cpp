@@ -1,9 +1,11 @@
 #include "world/components.hpp"
 #include "app/program.hpp"
+#include "dinosaurs/dinosaur_components.hpp"
 #include "engine/animation/animation_components.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/device/tracker.hpp"
 #include "engine/graphics/graphics.hpp"
+#include "engine/graphics/skinned_mesh_renderer.hpp"
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
@@ -19,10 +21,12 @@ void RegisterComponents(engine::Engine& engine) {
     engine::RegisterPhysicsComponents(types);
     engine::RegisterAnimationComponents(types);
     engine::RegisterGraphicsComponents(types);
+    engine::RegisterSkinnedMeshComponents(types);
     engine::RegisterUiComponents(types);
     engine::RegisterAudioComponents(types);
     shell::RegisterShellComponents(types);
     world::RegisterWorldComponents(types);
+    dinosaurs::RegisterDinosaurComponents(types);
     engine::Resources& resources = engine.GetResources();
     engine::RegisterGraphicsLoaders(resources);
     engine::RegisterFontLoader(resources);

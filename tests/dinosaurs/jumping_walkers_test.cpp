@@ -1,0 +1,311 @@
+// The jumping walkers on the shipped graphs, worked on Rap; what is common to every species is shown here once.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dinosaur_fixture.hpp"
+#include "dinosaurs/species/jumping_walkers.hpp"
+
+namespace dinosaurs::testing {
+namespace {
+
+using K = KeyCode;
+
+void ExpectRotation(engine::Quaternion actual, engine::Quaternion expected, const std::string& what) {
+    EXPECT_NEAR(std::fabs(engine::Dot(actual, expected)), 1, 1e-5f) << what;
+}
+
+class JumpingWalkers : public DinosaurTest {};
+
+TEST_F(JumpingWalkers, KeysGiveStateAndIdleFirstMatchWinning) {
+    Spawn<rap_cs>();
+    const struct {
+        std::vector<KeyCode> keys;
+        int state, idle;
+    } cases[] = {
+        {{K::Space, K::W}, 2, 0},
+        {{K::LeftShift, K::W}, 4, 0},
+        {{K::LeftControl, K::W}, 3, 0},
+        {{K::W, K::S}, 1, 0},
+        {{K::S}, -1, 0},
+        {{K::A, K::D}, 10, 0},
+        {{K::D}, -10, 0},
+        {{K::LeftControl}, -4, 0},
+        {{}, 0, 0},
+        {{K::E}, 0, 2},
+        {{K::Alpha8}, 0, -1},
+        {{K::Alpha3, K::Alpha1}, 0, 1},
+        {{K::Alpha7}, 0, 7},
+    };
+    for (const auto& c : cases) {
+        Hold(c.keys);
+        Frames(1);
+        EXPECT_EQ(Parameter("State"), c.state) << c.state;
+        EXPECT_EQ(Parameter("Idle"), c.idle) << c.idle;
+    }
+}
+
+TEST_F(JumpingWalkers, SteeringWaitsForMotionAndAnIdleOf100StaysUntilANumberKey) {
+    Spawn<rap_cs>();
+    Anim().SetInteger("Idle", 100);
+    Hold({K::A});
+    Frames(1);
+    EXPECT_EQ(Parameter("State"), 10);
+    EXPECT_EQ(Controller().Ang(), 0) << "standing still, A does not turn";
+    Frames(2);
+    EXPECT_EQ(Parameter("Idle"), 100);
+    Hold({K::Alpha2});
+    Frames(1);
+    Hold({});
+    Frames(1);
+    EXPECT_EQ(Parameter("Idle"), 0);
+}
+
+TEST_F(JumpingWalkers, WalkAndRunSettleAtTheirSpeedsAndWadeAtThreeQuarters) {
+    const struct {
+        std::vector<KeyCode> keys;
+        const char* state;
+        bool water;
+        float perStep;  // velZ x scale x playback speed
+    } cases[] = {
+        {{K::W}, "Walk", false, 0.2f * 0.25f},
+        {{K::LeftShift, K::W}, "Run", false, 0.8f * 0.25f},
+        {{K::W}, "Walk", true, 0.2f * 0.25f * 0.75f},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        Spawn<rap_cs>();
+        if (c.water) Water();
+        Hold(c.keys);
+        ASSERT_TRUE(Until(c.state)) << c.state;
+        Frames(150);
+        const float z = Body().Position().z;
+        Frames(1);
+        EXPECT_NEAR(Body().Position().z - z, c.perStep, 1e-4f) << c.state << (c.water ? " in water" : "");
+        EXPECT_EQ(Controller().OnWater(), c.water);
+    }
+}
+
+TEST_F(JumpingWalkers, StepsFallOnTheirClockStepsOnceEach) {
+    Spawn<rap_cs>();
+    Hold({K::W});
+    ASSERT_TRUE(Until("Walk"));
+    Frames(60);
+    TakePlayed();
+    std::vector<int> steps;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        for (const std::string& clip : TakePlayed())
+            if (clip == "Smallstep") steps.push_back(Controller().LastFrame());
+    }
+    // Two seconds of a one-second cycle.
+    EXPECT_EQ(steps, (std::vector<int>{6, 14, 6, 14})) << steps.size();
+}
+
+TEST_F(JumpingWalkers, InWaterTheStepSplashes) {
+    Spawn<rap_cs>();
+    Water();
+    Hold({K::W});
+    ASSERT_TRUE(Until("Walk"));
+    TakePlayed();
+    Frames(60);
+    const auto played = TakePlayed();
+    EXPECT_NE(std::find(played.begin(), played.end(), "Smallsplash"), played.end());
+    EXPECT_EQ(std::find(played.begin(), played.end(), "Smallstep"), played.end());
+}
+
+// The clock used to re-arm step 0 on every frame of a transition, and again on each frame that fell in the last
+// thirtieth of a cycle, so a sound there played several times.
+TEST_F(JumpingWalkers, ASoundOnStepZeroPlaysOnceATransitionAndOnceACycle) {
+    Spawn<rap_cs>();
+    auto bitesNow = [&] {
+        int bites = 0;
+        for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
+            if (v.id > lastVoice_) {
+                lastVoice_ = v.id;
+                bites += v.clip->name == "Bite";
+            }
+        return bites;
+    };
+    Frames(5);
+    Anim().speed = 0.1f;  // the fade into sleep lasts ten times longer
+    Hold({K::Alpha5});
+    int bites = 0, transitionFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        if (!Anim().IsInTransition()) continue;
+        ++transitionFrames;
+        Controller().PlaySound("Bite", 0);
+        bites += bitesNow();
+    }
+    EXPECT_GT(transitionFrames, 10);
+    EXPECT_EQ(bites, 1);
+
+    // Short frames: several of them fall in the last thirtieth of each one-second cycle of the sleep.
+    Anim().speed = 1;
+    ASSERT_TRUE(Until("SleepLoop"));
+    Frames(20);
+    bitesNow();
+    bites = 0;
+    for (int i = 0; i < 2 * 400; ++i) {
+        env_->engine->RunFrame(0.0025f);
+        Controller().PlaySound("Bite", 0);
+        bites += bitesNow();
+    }
+    EXPECT_EQ(bites, 2) << "two cycles";
+}
+
+TEST_F(JumpingWalkers, TheLookBendsSpineNeckAndHeadAndTheArmsWithinItsLimits) {
+    Spawn<rap_cs>();
+    env_->engine->Get<engine::Input>().SetAxis("Mouse X", 30);
+    env_->engine->Get<engine::Input>().SetAxis("Mouse Y", -20);
+    Hold({K::Mouse1});
+    Frames(2);
+    EXPECT_EQ(Controller().SpineYaw(), 16);
+    EXPECT_EQ(Controller().SpinePitch(), -9);
+    EXPECT_EQ(Controller().SpineRoll(), -6);  // 16 x -9 / 24
+    const auto chain = engine::Quaternion::Euler(9, -6, -16);
+    const std::string spine5 = "root/spine0/spine1/spine2/spine3/spine4/spine5";
+    ExpectRotation(Bone("root/spine0").LocalRotation(), chain, "spine0");
+    ExpectRotation(Bone(spine5 + "/neck0/neck1/neck2/neck3/head").LocalRotation(), chain, "head");
+    ExpectRotation(Bone(spine5 + "/left arm0").LocalRotation(), engine::Quaternion::Euler(-72, 0, 0), "left arm");
+    // The right arm turns about its own y axis, not its x axis.
+    ExpectRotation(Bone(spine5 + "/right arm0").LocalRotation(), engine::Quaternion::Euler(0, -72, 0), "right arm");
+    ExpectRotation(Bone("root/pelvis/tail0").LocalRotation(), engine::Quaternion::Identity(), "tail without sway");
+}
+
+TEST_F(JumpingWalkers, TheBodySettlesOnTheGroundUnlessIdleIs100) {
+    Spawn<rap_cs>({0, 1, 0});
+    Frames(1);
+    EXPECT_NEAR(Body().Position().y, 0.9f, 1e-5f) << "a tenth of the way down each frame";
+    EXPECT_FALSE(Anim().GetBool("Onground"));
+    Frames(60);
+    EXPECT_TRUE(Anim().GetBool("Onground"));
+    EXPECT_LT(Body().Position().y, 0.05f);
+
+    Reset();
+    Spawn<rap_cs>({0, 1, 0});
+    Anim().SetInteger("Idle", 100);
+    Frames(10);
+    EXPECT_EQ(Body().Position().y, 1);
+}
+
+// A patrol's steering is its own: a tilt correction that wrote `ang` under AI stayed there, and the dinosaur veered.
+TEST_F(JumpingWalkers, ATiltBeyond25DegreesSteersThePlayerButNotAPatrol) {
+    for (const bool ai : {false, true}) {
+        Reset();
+        Spawn<rap_cs>();
+        Controller().AI = ai;
+        Body().SetRotation(engine::Quaternion::Euler(0, 0, 40));  // rolled: it steers towards -2
+        Frames(1);
+        EXPECT_NEAR(Controller().Ang(), ai ? 0 : -0.1f, 1e-6f) << (ai ? "patrol" : "player");
+    }
+}
+
+TEST_F(JumpingWalkers, AStandingJumpRisesAtAFixedRateAndLandsOnTheGround) {
+    Spawn<rap_cs>();
+    Frames(2);
+    Hold({K::Space});
+    ASSERT_TRUE(Until("StandJumpUp"));
+    Hold({});
+    while (Anim().CurrentState().normalizedTime <= 0.45f) Frames(1);
+    const float y = Body().Position().y;
+    Frames(1);
+    EXPECT_NEAR(Body().Position().y - y, 0.36f * 0.25f, 1e-5f);
+    ASSERT_TRUE(Until("JumpLoop"));
+    EXPECT_GT(Body().Position().y, 1);
+    EXPECT_FALSE(Anim().GetBool("Onground"));
+    ASSERT_TRUE(Until("StandJumpDown", 300));
+    ASSERT_TRUE(Until("StandA", 300));
+    Frames(60);
+    EXPECT_NEAR(Body().Position().y, 0, 0.05f);
+}
+
+TEST_F(JumpingWalkers, KeysReachEveryStateOfTheGraphAndNoneTraps) {
+    for (const bool dilo : {false, true}) {
+        Reset();
+        if (dilo)
+            Spawn<dilo_cs>();
+        else
+            Spawn<rap_cs>();
+        std::set<std::string> seen;
+        auto play = [&](std::vector<KeyCode> keys, int frames) {
+            Hold(std::move(keys));
+            for (int i = 0; i < frames; ++i) {
+                Frames(1);
+                seen.insert(State());
+            }
+        };
+        const struct {
+            std::vector<KeyCode> keys;
+            int frames;
+        } script[] = {
+            {{K::W}, 100},
+            {{K::W, K::Alpha1}, 10},
+            {{K::W}, 80},
+            {{K::W, K::Mouse0}, 10},
+            {{K::W}, 80},
+            {{}, 80},
+            {{K::LeftShift, K::W}, 100},
+            {{K::LeftShift, K::W, K::Alpha1}, 10},
+            {{K::LeftShift, K::W}, 80},
+            {{K::LeftShift, K::W, K::Mouse0}, 10},
+            {{K::LeftShift, K::W}, 80},
+            {{K::LeftShift, K::W, K::Space}, 10},
+            {{K::LeftShift, K::W}, 250},
+            {{}, 80},
+            {{K::LeftControl, K::W}, 60},
+            {{K::LeftControl, K::W, K::Alpha1}, 60},
+            {{}, 80},
+            {{K::S}, 60},
+            {{K::S, K::Alpha1}, 60},
+            {{}, 80},
+            {{K::A}, 40},
+            {{}, 20},
+            {{K::D}, 40},
+            {{}, 20},
+            {{K::Space}, 10},
+            {{}, 250},
+            {{K::Space}, 10},
+            {{}, 60},
+            {{K::Mouse0}, 200},
+            {{}, 80},
+            {{K::LeftControl}, 10},
+            {{}, 80},
+            {{K::Mouse0}, 10},
+            {{}, 80},
+            {{K::Alpha7}, 10},
+            {{}, 80},
+            {{K::Alpha6}, 10},
+            {{}, 80},
+            {{K::Alpha1}, 10},
+            {{}, 80},
+            {{K::Alpha3}, 10},
+            {{}, 80},
+            {{K::Alpha4}, 10},
+            {{}, 80},
+            {{K::E}, 150},
+            {{}, 100},
+            {{K::Alpha5}, 150},
+            {{}, 100},
+            {{K::Alpha8}, 100},
+            {{}, 150},
+        };
+        for (const auto& s : script) play(s.keys, s.frames);
+        const std::string p(Controller().Prefix());
+        for (const char* state :
+             {"StandA",     "Walk",           "WalkGrowl",   "StandToWalk",   "WalkToStand", "Run",
+              "RunGrowl",   "RunToStand",     "Steps+",      "Steps-",        "StepsGrowl+", "StepsGrowl-",
+              "Strafe+",    "Strafe-",        "StandJumpUp", "StandJumpDown", "RunJumpUp",   "RunJumpDown",
+              "JumpLoop",   "JumpLoopAttack", "JumpAttack",  "AttackA",       "AttackB",     "GroundAttack",
+              "RunAttackA", "RunAttackB",     "StandC",      "StandD",        "StandE",      "EatA",
+              "EatB",       "StandEat",       "Sleep+",      "Sleep-",        "SleepLoop",   "Die",
+              "Rise"})
+            EXPECT_TRUE(seen.contains(p + "|" + state)) << p << "|" << state;
+        if (p == "Dilo") EXPECT_TRUE(seen.contains("Dilo|StandB"));
+        EXPECT_EQ(State(), p + "|StandA") << "back at rest";
+    }
+}
+
+}  // namespace
+}  // namespace dinosaurs::testing
