@@ -142,17 +142,21 @@ struct FootPath {
 
 class Gait {
 public:
-    Gait(std::vector<std::vector<Touchdown>> legs, const Travel& travel, float duration, bool loop, float lift)
-        : legs_(std::move(legs)), travel_(travel), duration_(duration), loop_(loop), lift_(lift) {}
+    Gait(const std::vector<std::vector<Touchdown>>& legs, const Travel& travel, float duration, bool loop, float lift)
+        : travel_(travel), duration_(duration), loop_(loop), lift_(lift) {
+        // A loop repeats its touchdowns a cycle either side, so that every moment has one before and after it.
+        for (const auto& tds : legs) {
+            std::vector<Touchdown> all;
+            for (int k = loop ? -1 : 0; k <= (loop ? 1 : 0); ++k)
+                for (const Touchdown& td : tds) all.push_back({td.time + static_cast<float>(k) * duration, td.swing});
+            std::sort(all.begin(), all.end(), [](const Touchdown& a, const Touchdown& b) { return a.time < b.time; });
+            legs_.push_back(std::move(all));
+        }
+    }
 
     FootPath At(std::size_t leg, float t) const {
-        const auto& tds = legs_[leg];
-        if (tds.empty()) return {-(travel_.At(t) - (loop_ ? travel_.At(0) : 0.0f)), 0, -1};
-        // Touchdowns around t (a loop repeats them a cycle either side).
-        std::vector<Touchdown> all;
-        for (int k = loop_ ? -1 : 0; k <= (loop_ ? 1 : 0); ++k)
-            for (const Touchdown& td : tds) all.push_back({td.time + static_cast<float>(k) * duration_, td.swing});
-        std::sort(all.begin(), all.end(), [](const Touchdown& a, const Touchdown& b) { return a.time < b.time; });
+        const auto& all = legs_[leg];
+        if (all.empty()) return {-(travel_.At(t) - (loop_ ? travel_.At(0) : 0.0f)), 0, -1};
         for (std::size_t i = 0; i < all.size(); ++i) {
             const float start = all[i].time - all[i].swing;
             if (t >= start && t < all[i].time) {

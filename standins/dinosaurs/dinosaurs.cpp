@@ -27,9 +27,16 @@ void WriteSpecies(const Species& s, const std::filesystem::path& out) {
         const auto file = out / "textures" / (prefix + "_" + kSkinNames[i] + ".png");
         Check(WritePng(file, BodySkin(s, i, kSkinSize), kSkinSize, kSkinSize), file);
     }
+    // Every species looks out of the same sixteen eyes: the first writes them, the others copy.
+    const std::string firstPrefix = AllSpecies().front().prefix;
     for (int i = 0; i < 16; ++i) {
-        const auto file = out / "textures" / (prefix + "_Eyes" + std::to_string(i) + ".png");
-        Check(WritePng(file, EyeTexture(i, kEyeSize), kEyeSize, kEyeSize), file);
+        const std::string name = "_Eyes" + std::to_string(i) + ".png";
+        const auto file = out / "textures" / (prefix + name);
+        if (prefix == firstPrefix)
+            Check(WritePng(file, EyeTexture(i, kEyeSize), kEyeSize, kEyeSize), file);
+        else
+            std::filesystem::copy_file(out / "textures" / (firstPrefix + name), file,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     int index = 0;
     for (const std::string& clip : CallClips(s)) {

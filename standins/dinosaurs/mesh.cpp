@@ -557,28 +557,29 @@ void Wings(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
         arm.push_back({last.tip, last.radius * 0.2f, last.radius * 0.15f, Influence::Of(w.bones.back())});
         b.Tube(arm, std::max(5, d.ring / 2), kForward, 0, 0.1f);
 
-        // Membrane from the arm's leading edge back to the body and the thigh.
+        // Membrane from the arm's leading edge to a trailing edge that runs from the wing's tip to the thigh.
         std::vector<glm::vec3> lead, trail;
         std::vector<Influence> li, ti;
-        const glm::vec3 hip = B[sk.legs[0].lower].head * glm::vec3{0, 1, 1} + kRight * (w.side * s.girth * 0.5f);
-        const int steps = d.perBone * 2 + 2;
-        const glm::vec3 shoulder = B[w.bones[0]].head;
-        for (int i = 0; i <= steps * 4; ++i) {
-            const float f = static_cast<float>(i) / (steps * 4);
-            const float along = f * 4;
-            const int seg = std::min(3, static_cast<int>(along));
-            const float u = along - static_cast<float>(seg);
+        const glm::vec3 thigh = B[sk.legs[0].lower].head * glm::vec3{0, 1, 1} + kRight * (w.side * s.girth * 0.45f);
+        const glm::vec3 tip = B[w.bones.back()].tip;
+        float length = 0;
+        for (int bone : w.bones) length += glm::length(B[bone].tip - B[bone].head);
+        const int steps = (d.perBone + 1) * 6;
+        for (int i = 0; i <= steps; ++i) {
+            const float f = static_cast<float>(i) / steps;
+            float along = f * length;
+            std::size_t seg = 0;
+            while (seg + 1 < w.bones.size() && along > glm::length(B[w.bones[seg]].tip - B[w.bones[seg]].head)) {
+                along -= glm::length(B[w.bones[seg]].tip - B[w.bones[seg]].head);
+                ++seg;
+            }
             const Bone& bone = B[w.bones[seg]];
-            const glm::vec3 p = bone.head + (bone.tip - bone.head) * u;
-            const float chord = (1 - f) * (1 - f) * glm::length(shoulder - hip) * 1.1f + s.girth * 0.25f * (1 - f);
-            glm::vec3 t = p - kForward * chord;
-            t = t + (hip - shoulder) * ((1 - f) * (1 - f) * 0.6f) * glm::vec3{0, 1, 0};
-            lead.push_back(p + kForward * 0.01f);
-            trail.push_back(t);
+            const float u = std::min(1.0f, along / glm::length(bone.tip - bone.head));
+            lead.push_back(bone.head + (bone.tip - bone.head) * u);
+            trail.push_back(thigh + (tip - thigh) * f + kForward * (0.06f * length * std::sin(kPi * f)));
             li.push_back(Influence::Of(w.bones[seg]));
-            ti.push_back(f < 0.3f ? Influence::Blend(w.bones[seg], sk.root, (0.3f - f) / 0.3f)
-                                  : Influence::Of(w.bones[seg]));
-            if (i % 4 != 0 && !d.small) continue;
+            ti.push_back(f < 0.25f ? Influence::Blend(w.bones[seg], sk.root, (0.25f - f) / 0.25f)
+                                   : Influence::Of(w.bones[seg]));
         }
         b.Sheet(lead, trail, li, ti, kUp, std::max(0.03f, s.girth * 0.04f));
     }
