@@ -620,8 +620,19 @@ private:
             const float sd = w.side;
             const glm::quat spread[4] = {RotZ(sd * beat), RotZ(sd * -0.35f * beat), RotZ(sd * -0.15f * beat),
                                          glm::quat(1, 0, 0, 0)};
-            const glm::quat folded[4] = {RotY(sd * 70) * RotZ(sd * -35), RotY(sd * -150), RotY(sd * 150),
-                                         RotY(sd * 12)};
+            // Folded: upper arm down and back, forearm down to the ground ahead, the long finger back along the
+            // flank. Each turn is relative to the one before, as the articulations are.
+            const glm::vec3 towards[4] = {
+                {0.35f, -0.55f, -0.75f}, {0.25f, -0.8f, 0.5f}, {0.15f, 0.6f, -0.8f}, {0.12f, 0.25f, -1.0f}};
+            glm::quat folded[4];
+            glm::quat before(1, 0, 0, 0);
+            for (int i = 0; i < 4; ++i) {
+                const Bone& bone = sk_.bones[w.bones[i]];
+                const glm::vec3 target = glm::normalize(towards[i] * glm::vec3{sd, 1, 1});
+                const glm::quat turn = glm::rotation(glm::normalize(bone.tip - bone.head), target);
+                folded[i] = glm::inverse(before) * turn;
+                before = turn;
+            }
             for (int i = 0; i < 4; ++i)
                 art[w.bones[i]] = glm::slerp(spread[i], folded[i], std::clamp(p.fold, 0.0f, 1.0f));
         }

@@ -112,10 +112,52 @@ void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::
     }
 }
 
+/// A sheet of moments from a few species' clips: postures, calls, sleep, death, rearing and flight.
+void WritePoses(const std::filesystem::path& file) {
+    const struct {
+        const char* prefix;
+        const char* state;
+        float at;  // fraction of the clip
+    } moments[] = {
+        {"Rex", "Stand1B", 0.1f},      {"Rex", "Run", 0.3f},
+        {"Rex", "Stand2A", 0.5f},      {"Rex", "SleepLoop", 0.5f},
+        {"Rex", "Die1", 1.0f},         {"Rex", "Stand1Attack", 0.5f},
+        {"Tric", "Walk", 0.3f},        {"Tric", "EatA", 0.6f},
+        {"Tric", "SitLoop", 0.5f},     {"Tric", "Stand1Attack", 0.3f},
+        {"Tric", "Die1", 1.0f},        {"Tric", "Run", 0.6f},
+        {"Para", "Rise1Stand", 0.5f},  {"Para", "Rise1-", 0.7f},
+        {"Para", "Run", 0.2f},         {"Steg", "AttackLoopGrowl", 0.25f},
+        {"Brach", "EatA", 0.5f},       {"Brach", "RiseGrowl", 0.5f},
+        {"Ptera", "StandA", 0.5f},     {"Ptera", "Glide", 0.5f},
+        {"Ptera", "Dive", 0.5f},       {"Ptera", "Stationary", 0.3f},
+        {"Ptera", "Walk", 0.3f},       {"Rap", "JumpLoop", 0.5f},
+        {"Rap", "StandJumpUp", 0.35f}, {"Rap", "Run", 0.6f},
+        {"Comp", "Walk", 0.5f},        {"Galli", "Run", 0.5f},
+        {"Dimo", "Flight", 0.6f},      {"Anky", "AttackC", 0.25f},
+    };
+    Canvas c(kCell * kCols, kCell * kRows);
+    int i = 0;
+    for (const auto& m : moments) {
+        const Species& s = *FindSpecies(m.prefix);
+        const Skeleton sk = BuildSkeleton(s);
+        const Mesh mesh = BuildBody(s, sk, 1);
+        const std::vector<Clip> clips = BuildClips(s, sk);
+        const std::string want = std::string(s.prefix) + "|" + m.state;
+        for (const Clip& k : clips)
+            if (k.name == want) {
+                const auto key = static_cast<std::size_t>(m.at * static_cast<float>(k.times.size() - 1));
+                Draw(c, s, mesh, SkinMatrices(sk, &k, key), i % kCols, i / kCols);
+            }
+        ++i;
+    }
+    WritePng(file, c.rgb, c.width, c.height);
+}
+
 }  // namespace
 
 void WritePreviews(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
+    WritePoses(folder / "poses.png");
     for (bool walking : {false, true}) {
         Canvas c(kCell * kCols, kCell * kRows);
         int i = 0;

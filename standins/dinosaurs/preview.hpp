@@ -6,7 +6,7 @@
 
 namespace standins {
 
-/// Writes "rest.png" and "walk.png" into `folder`.
+/// Writes "rest.png", "walk.png" and "poses.png" into `folder`.
 void WritePreviews(const std::filesystem::path& folder);
 
 }  // namespace standins
