@@ -188,6 +188,16 @@ public:
         }
     }
 
+    std::size_t Count() const { return mesh_.vertices.size(); }
+
+    /// Maps the vertices from `first` on by projection onto the plane of `u` and `v` around `centre`.
+    void ProjectUv(std::size_t first, glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
+        for (std::size_t i = first; i < mesh_.vertices.size(); ++i) {
+            const glm::vec3 d = glm::normalize(mesh_.vertices[i].position - centre);
+            mesh_.vertices[i].uv = {0.5f + 0.48f * glm::dot(d, u), 0.5f - 0.48f * glm::dot(d, v)};
+        }
+    }
+
 private:
     Mesh& mesh_;
 };
@@ -328,7 +338,9 @@ void Eyes(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
     const float eye = std::max(r * 0.3f, s.head * 0.07f);
     for (float side : {-1.0f, 1.0f}) {
         const glm::vec3 at = h.head + along * (s.head * 0.22f) + up * (r * 0.38f) + kRight * (side * r * 0.68f);
+        const std::size_t first = b.Count();
         b.Ellipsoid(at, kRight * side, along, eye, eye, std::max(6, d.ring - 4), Influence::Of(sk.head), 1);
+        b.ProjectUv(first, at, along, up);  // the iris looks out sideways
     }
 }
 

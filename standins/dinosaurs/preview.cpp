@@ -48,7 +48,7 @@ std::vector<glm::mat4> SkinMatrices(const Skeleton& sk, const Clip* clip, std::s
 }
 
 void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::mat4>& skin, int cellX, int cellY) {
-    const std::vector<std::uint8_t> tex = BodySkin(s, 0, 64);
+    const std::vector<std::uint8_t> textures[2] = {BodySkin(s, 0, 64), EyeTexture(3, 64)};
     const glm::mat4 view = glm::rotate(glm::mat4(1), glm::radians(-12.0f), glm::vec3(1, 0, 0)) *
                            glm::rotate(glm::mat4(1), glm::radians(-62.0f), glm::vec3(0, 1, 0));
     std::vector<glm::vec3> p(mesh.vertices.size()), n(mesh.vertices.size());
@@ -94,17 +94,13 @@ void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::
                     c.depth[di] = z;
                     glm::vec3 nn = glm::normalize(w0 * n[idx[t]] + w1 * n[idx[t + 1]] + w2 * n[idx[t + 2]]);
                     const float lit = 0.35f + 0.65f * std::abs(glm::dot(nn, light));
-                    glm::vec3 col(0.05f);
-                    if (part == 0) {
-                        const glm::vec2 uv = w0 * mesh.vertices[idx[t]].uv + w1 * mesh.vertices[idx[t + 1]].uv +
-                                             w2 * mesh.vertices[idx[t + 2]].uv;
-                        const int tx = static_cast<int>((uv.x - std::floor(uv.x)) * 63.99f);
-                        const int ty = static_cast<int>((uv.y - std::floor(uv.y)) * 63.99f);
-                        const std::size_t ti = static_cast<std::size_t>((ty * 64 + tx) * 3);
-                        col = glm::vec3(tex[ti], tex[ti + 1], tex[ti + 2]) / 255.0f;
-                    } else {
-                        col = glm::vec3(0.9f, 0.7f, 0.1f);
-                    }
+                    const glm::vec2 uv = w0 * mesh.vertices[idx[t]].uv + w1 * mesh.vertices[idx[t + 1]].uv +
+                                         w2 * mesh.vertices[idx[t + 2]].uv;
+                    const int tx = static_cast<int>((uv.x - std::floor(uv.x)) * 63.99f);
+                    const int ty = static_cast<int>((uv.y - std::floor(uv.y)) * 63.99f);
+                    const std::size_t ti = static_cast<std::size_t>((ty * 64 + tx) * 3);
+                    const auto& tex = textures[part];
+                    const glm::vec3 col = glm::vec3(tex[ti], tex[ti + 1], tex[ti + 2]) / 255.0f;
                     for (int k = 0; k < 3; ++k)
                         c.rgb[di * 3 + k] = static_cast<std::uint8_t>(std::clamp(col[k] * lit, 0.0f, 1.0f) * 255);
                 }
