@@ -315,10 +315,10 @@ void Limbs(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
         const float r = B[l.upper].radius;
         const glm::vec3 top = B[l.upper].head + kUp * (girth * 0.35f);
         std::vector<Station> st{
-            {top, r * 1.1f, r * 1.2f, Influence::Of(l.upper)},
-            {B[l.upper].head, r * 1.25f, r * 1.3f, Influence::Of(l.upper)},
-            {(B[l.upper].head + B[l.lower].head) * 0.5f, r * 0.95f, r, Influence::Of(l.upper)},
-            {B[l.lower].head, r * 0.62f, r * 0.66f, Influence::Blend(l.upper, l.lower, 0.5f)},
+            {top, r * 1.3f, r * 1.4f, Influence::Of(l.upper)},
+            {B[l.upper].head, r * 1.45f, r * 1.6f, Influence::Of(l.upper)},
+            {B[l.upper].head * 0.55f + B[l.lower].head * 0.45f, r * 1.1f, r * 1.25f, Influence::Of(l.upper)},
+            {B[l.lower].head, r * 0.66f, r * 0.7f, Influence::Blend(l.upper, l.lower, 0.5f)},
             {(B[l.lower].head + B[l.foot].head) * 0.5f, r * 0.5f, r * 0.5f, Influence::Of(l.lower)},
             {B[l.foot].head, r * 0.45f, r * 0.42f, Influence::Blend(l.lower, l.foot, 0.5f)},
             {B[l.foot].head * 0.4f + B[l.foot].tip * 0.6f, r * 0.62f, r * 0.3f, Influence::Of(l.foot)},
@@ -356,7 +356,6 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
         st.centre += up * (st.up * 0.92f);
         return st;
     };
-    const float tailStart = 0;
     const float neckKey = KeyOf(ax, sk.neck[0]);
     const float rootKey = KeyOf(ax, sk.spine[0]);
     const float headKey = KeyOf(ax, sk.head);
@@ -385,7 +384,7 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
     // Spikes at the tail's end, pointing out and back.
     if (s.tailSpikes > 0 && !sk.tail.empty()) {
         for (int i = 0; i < s.tailSpikes; ++i) {
-            const float at = tailStart + 0.6f + 0.9f * static_cast<float>(i / 2);
+            const float at = 0.6f + 0.9f * static_cast<float>(i / 2);  // keys from the tail's tip
             glm::vec3 t;
             Station st = dorsal(at, &t);
             const float side = i % 2 == 0 ? 1.0f : -1.0f;
@@ -559,7 +558,8 @@ void Wings(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
         std::vector<Station> arm;
         for (std::size_t i = 0; i < w.bones.size(); ++i) {
             const Bone& bone = B[w.bones[i]];
-            const Influence inf = i == 0 ? Influence::Of(bone.parent < 0 ? 0 : w.bones[0])
+            // The shoulder is shared with the spine it hangs from, each further joint with the bone before.
+            const Influence inf = i == 0 ? Influence::Blend(w.bones[0], bone.parent, 0.3f)
                                          : Influence::Blend(w.bones[i - 1], w.bones[i], 0.5f);
             arm.push_back({bone.head, bone.radius, bone.radius * 0.8f, inf});
             arm.push_back(

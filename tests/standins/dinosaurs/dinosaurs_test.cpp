@@ -266,6 +266,7 @@ TEST(StandinDinosaurs, EveryStateTheControllersNameHasAClipOfThatName) {
         const tinygltf::Model m = Load(prefix);
         std::set<std::string> clips;
         for (const tinygltf::Animation& a : m.animations) clips.insert(a.name);
+        EXPECT_EQ(clips.size(), m.animations.size()) << prefix << ": one clip a state, no two of one name";
         for (const std::string& state : ExpectedStates(prefix))
             EXPECT_TRUE(clips.count(prefix + "|" + state)) << prefix << "|" << state;
     }
