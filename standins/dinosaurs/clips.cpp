@@ -548,8 +548,7 @@ private:
         // Tail: posture, a sway with the stride, and the sweep of the armoured.
         const float tn = static_cast<float>(std::max<std::size_t>(1, sk_.tail.size()));
         float tailYaw = (moving ? -2.5f * sway : 6.0f * std::sin(cyc));
-        if (st.kind == Kind::TailSwing)
-            tailYaw = 55.0f * std::sin(cyc) * Smooth(u / 0.2f) * Smooth((1 - u) / 0.2f + 0.0f);
+        if (st.kind == Kind::TailSwing) tailYaw = 55.0f * std::sin(cyc) * Smooth(u / 0.2f) * Smooth((1 - u) / 0.2f);
         for (std::size_t i = 0; i < sk_.tail.size(); ++i) {
             const float f = 0.5f + static_cast<float>(i) / tn;
             art[sk_.tail[i]] = RotY(tailYaw * f / tn) * RotX((p.tail - 1.0f) / tn);

@@ -287,7 +287,7 @@ Axis MakeAxis(const Species& s, const Skeleton& sk) {
     }
     // Skull: deep behind the eyes, narrowing to the snout.
     const glm::vec3 nape = B[sk.head].head, snout = B[sk.head].tip;
-    const float tipR = s.head * s.snout * (s.beak > 0 ? 0.22f : 0.42f);
+    const float tipR = s.head * s.snout * (s.beak ? 0.22f : 0.42f);
     ax.keys.push_back({nape, headR * 0.8f, headR * 0.95f, 0, sk.head});
     ax.keys.push_back({nape + (snout - nape) * 0.3f, headR * 0.85f, headR, 0, sk.head});
     ax.keys.push_back({nape + (snout - nape) * 0.72f, tipR * 1.35f * 0.8f, tipR * 1.35f, 0, sk.head});
@@ -543,7 +543,7 @@ void Jaw(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
     const Bone& h = sk.bones[sk.head];
     const glm::vec3 along = glm::normalize(j.tip - j.head);
     const float r = h.radius * 0.55f;
-    const float tip = s.head * s.snout * (s.beak > 0 ? 0.16f : 0.3f);
+    const float tip = s.head * s.snout * (s.beak ? 0.16f : 0.3f);
     const Influence on = Influence::Of(sk.jaw);
     b.Tube({{j.head - along * (r * 0.3f), r * 0.85f, r * 0.6f, on},
             {j.head + along * (s.head * 0.3f), r * 0.9f, r * 0.55f, on},

@@ -553,6 +553,24 @@ TEST(StandinDinosaurs, JawsOpenOnCallsSleepersLieDownFlyersFlap) {
     EXPECT_GT(high - low, 3.0f) << "a flying pterosaur's wing should beat";
 }
 
+/// Crossings of zero per second, halved: the pitch of a voiced call, near enough.
+float Pitch(const std::string& clip) {
+    const std::string wav = Bytes(kBuilt / "sounds" / (clip + ".wav"));
+    EXPECT_EQ(wav.substr(0, 4), "RIFF") << clip;
+    EXPECT_GT(wav.size(), 44u) << clip;
+    const auto* samples = reinterpret_cast<const std::int16_t*>(wav.data() + 44);
+    const std::size_t count = (wav.size() - 44) / 2;
+    std::size_t crossings = 0;
+    for (std::size_t i = 1; i < count; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return static_cast<float>(crossings) / 2 / (static_cast<float>(count) / 22050);
+}
+
+TEST(StandinDinosaurs, LargeSpeciesCallDeepAndSmallOnesShrill) {
+    for (const char* large : {"Rex1", "Brach2", "Spino3"})
+        for (const char* small : {"Comp1", "Dimo2", "Comp4"})
+            EXPECT_LT(Pitch(large) * 3, Pitch(small)) << large << " against " << small;
+}
+
 TEST(StandinDinosaurs, EveryRunWritesTheSameBytes) {
     std::random_device r;
     const auto root = std::filesystem::temp_directory_path() / ("velmora-dinosaurs-" + std::to_string(r()));
