@@ -129,7 +129,7 @@ public:
         }
     }
 
-    /// An ellipsoid with semi-axes `a` (its length), `b` and `c`.
+    /// An ellipsoid with semi-axes `a` (its length, along which the rings are stacked), `b` and the third.
     void Ellipsoid(glm::vec3 centre, glm::vec3 a, glm::vec3 b, float bLen, float cLen, int segments,
                    const Influence& inf, int part = 0) {
         std::vector<Station> st;
@@ -339,7 +339,8 @@ void Eyes(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
     for (float side : {-1.0f, 1.0f}) {
         const glm::vec3 at = h.head + along * (s.head * 0.22f) + up * (r * 0.38f) + kRight * (side * r * 0.68f);
         const std::size_t first = b.Count();
-        b.Ellipsoid(at, kRight * side, along, eye, eye, std::max(6, d.ring - 4), Influence::Of(sk.head), 1);
+        b.Ellipsoid(at, kRight * (side * eye * 0.8f), along, eye, eye, std::max(6, d.ring - 4), Influence::Of(sk.head),
+                    1);
         b.ProjectUv(first, at, along, up);  // the iris looks out sideways
     }
 }
@@ -448,7 +449,7 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
     if (s.club > 0 && !sk.tail.empty()) {
         const Bone& last = B[sk.tail.back()];
         const glm::vec3 along = glm::normalize(last.tip - last.head);
-        b.Ellipsoid(last.tip - along * (s.club * 0.4f), along, kRight, s.club * 1.25f, s.club * 0.6f, d.ring,
+        b.Ellipsoid(last.tip - along * (s.club * 0.4f), along * s.club, kRight, s.club * 1.25f, s.club * 0.6f, d.ring,
                     Influence::Of(sk.tail.back()));
     }
 
@@ -504,8 +505,8 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
             }
             b.Tube(st, std::max(6, d.ring / 2), kRight);
         } else if (s.prefix == std::string_view("Brach")) {
-            b.Ellipsoid(h.head + along * (s.head * 0.3f) + up * (hr * 0.8f), along, kRight, s.crest * 0.7f,
-                        s.crest * 0.5f, d.ring, onHead);
+            b.Ellipsoid(h.head + along * (s.head * 0.3f) + up * (hr * 0.8f), along * (s.crest * 0.9f), kRight,
+                        s.crest * 0.7f, s.crest * 0.5f, d.ring, onHead);
         } else {
             for (float side :
                  s.twinCrest ? std::initializer_list<float>{-1.0f, 1.0f} : std::initializer_list<float>{0.0f}) {
@@ -526,8 +527,8 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
         }
     }
     if (s.dome > 0) {
-        b.Ellipsoid(h.head + along * (s.head * 0.22f) + up * (hr * 0.55f), along, kRight, s.dome, s.dome * 0.85f,
-                    d.ring, onHead);
+        b.Ellipsoid(h.head + along * (s.head * 0.22f) + up * (hr * 0.55f), along * s.dome, kRight, s.dome,
+                    s.dome * 0.85f, d.ring, onHead);
         if (d.small)
             for (int i = 0; i < 7; ++i) {
                 const float a = (-0.9f + 1.8f * static_cast<float>(i) / 6) * kPi * 0.5f;
