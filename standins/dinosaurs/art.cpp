@@ -10,7 +10,7 @@
 
 #include <stb/stb_image_write.h>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -334,4 +334,4 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>
     return static_cast<bool>(f);
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -9,7 +9,7 @@
 
 #include "gait.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -555,4 +555,4 @@ std::vector<Clip> BuildClips(const Species& species, const Skeleton& skeleton) {
     return clips;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

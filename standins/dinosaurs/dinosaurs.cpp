@@ -10,7 +10,7 @@
 #include "rig.hpp"
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr int kSkinSize = 256;
@@ -19,6 +19,13 @@ const char* const kSkinNames[] = {"SkinA", "SkinB", "SkinC"};
 
 void Check(bool ok, const std::filesystem::path& file) {
     if (!ok) throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteSharedSounds(const std::filesystem::path& out) {
+    for (const std::string& clip : SharedClips()) {
+        const auto file = out / "sounds" / (clip + ".wav");
+        Check(WriteWav(file, SharedSound(clip)), file);
+    }
 }
 
 void WriteSpecies(const Species& s, const std::filesystem::path& out) {
@@ -61,15 +68,15 @@ void WriteSpecies(const Species& s, const std::filesystem::path& out) {
 }
 
 }  // namespace
+}  // namespace standins::dinosaurs
+
+namespace standins {
 
 void WriteDinosaurs(const std::filesystem::path& generatedRoot) {
     const auto out = generatedRoot / "dinosaurs";
     for (const char* folder : {"models", "textures", "sounds"}) std::filesystem::create_directories(out / folder);
-    for (const std::string& clip : SharedClips()) {
-        const auto file = out / "sounds" / (clip + ".wav");
-        Check(WriteWav(file, SharedSound(clip)), file);
-    }
-    for (const Species& s : AllSpecies()) WriteSpecies(s, out);
+    dinosaurs::WriteSharedSounds(out);
+    for (const dinosaurs::Species& s : dinosaurs::AllSpecies()) dinosaurs::WriteSpecies(s, out);
 }
 
 }  // namespace standins

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -136,4 +136,4 @@ std::vector<std::vector<Touchdown>> TouchdownsOf(const Skeleton& sk, const State
     return out;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

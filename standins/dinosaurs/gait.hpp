@@ -7,7 +7,7 @@
 #include "rig.hpp"
 #include "states.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 /// The body's travel along the row's axis over a clip, in model units (the scale cancels).
 class Travel {
@@ -55,4 +55,4 @@ private:
     float lift_;
 };
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path root = argv[1];
         standins::WriteDinosaurs(root);
-        if (preview) standins::WritePreviews(argv[3]);
+        if (preview) standins::dinosaurs::WritePreviews(argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "stand-in dinosaurs: %s\n", e.what());
         return 1;

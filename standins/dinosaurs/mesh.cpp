@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -655,4 +655,4 @@ Mesh BuildPlumage(const Species& s, const Skeleton& sk) {
     return mesh;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -14,7 +14,7 @@
 #include "rig.hpp"
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr int kCell = 300, kCols = 6, kRows = 5;
@@ -178,4 +178,4 @@ void WritePreviews(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 using enum Group;
@@ -135,4 +135,4 @@ const Species* FindSpecies(std::string_view prefix) {
     return nullptr;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace standins {
+namespace standins::dinosaurs {
 
 enum class Group { Jumping, TwoStance, Armoured, Sitting, Rising, LongNecked, Galli, Pachy, Proto, Comp, Dime, Flyer };
 
@@ -68,4 +68,4 @@ struct Species {
 std::span<const Species> AllSpecies();
 const Species* FindSpecies(std::string_view prefix);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string_view>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 using enum Kind;
@@ -671,4 +671,4 @@ std::vector<StateSpec> StatesOf(const Species& s) {
     return out;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs
