@@ -1,3 +1,4 @@
+#include "world/components.hpp"
 #include "app/program.hpp"
 #include "dinosaurs/dinosaur_components.hpp"
 #include "engine/animation/animation_components.hpp"
@@ -24,11 +25,13 @@ void RegisterComponents(engine::Engine& engine) {
     engine::RegisterUiComponents(types);
     engine::RegisterAudioComponents(types);
     shell::RegisterShellComponents(types);
+    world::RegisterWorldComponents(types);
     dinosaurs::RegisterDinosaurComponents(types);
     engine::Resources& resources = engine.GetResources();
     engine::RegisterGraphicsLoaders(resources);
     engine::RegisterFontLoader(resources);
     engine::RegisterAudioLoaders(resources);
+    world::RegisterWorldAssets(resources);
 }
 
 }  // namespace app

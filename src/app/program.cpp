@@ -12,6 +12,7 @@
 
 #include "app/script_host.hpp"
 #include "app/script_player.hpp"
+#include "app/system_prompts.hpp"
 #include "desktop/speaker.hpp"
 #include "desktop/window.hpp"
 #include "engine/audio/audio.hpp"
@@ -77,6 +78,7 @@ int Run(const Options& options) {
     engineOptions.fixedTimeline = script.has_value();
     engine::Engine engine(engineOptions);
     RegisterComponents(engine);
+    ShowSystemPrompts(engine);
 
     const std::filesystem::path data = DataFolder(options);
     engine.Get<engine::Device>().Configure(
@@ -98,11 +100,8 @@ int Run(const Options& options) {
         std::fprintf(stderr, "velmora: there is no scene '%s'; the scenes are:%s\n", first.c_str(), names.c_str());
         return 1;
     }
-    if (!engine.Scenes().LoadNow(first)) return 1;
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
+    // The window and the speaker first, so that the first scene starts with the real screen size.
     engine::Graphics& graphics = engine.Get<engine::Graphics>();
     graphics.SetScreenSize(options.width, options.height);
     std::unique_ptr<desktop::Window> window;
@@ -112,7 +111,8 @@ int Run(const Options& options) {
         const bool offscreen = script && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
         std::string error;
         window = desktop::Window::Open(
-            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora"}, error);
+            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora", script.has_value()},
+            error);
         if (!window) {
             std::fprintf(stderr, "velmora: cannot open a window: %s; use --headless to run without one\n",
                          error.c_str());
@@ -122,6 +122,7 @@ int Run(const Options& options) {
     engine::Audio& audio = engine.Get<engine::Audio>();
     if (options.headless || options.noSound) {
         audio.silent = true;
+        if (options.noSound) engine.GetLog().Info("sound is off (--no-sound); everything else goes on");
     } else {
         std::string error;
         speaker = desktop::Speaker::Open(engine, error);
@@ -130,6 +131,10 @@ int Run(const Options& options) {
             engine.GetLog().Warning("no sound: {}; everything else goes on", error);
         }
     }
+    if (!engine.Scenes().LoadNow(first)) return 1;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     auto frame = [&](float seconds) {
         if (interrupted) engine.Quit();
         if (window) window->PumpEvents();
@@ -153,9 +158,11 @@ int Run(const Options& options) {
             const auto now = Clock::now();
             frame(std::chrono::duration<float>(now - last).count());
             last = now;
-            // Without a target the display's refresh paces the frames; headless runs at 60.
-            const int target =
-                graphics.targetFrameRate > 0 ? graphics.targetFrameRate : (window && graphics.vSyncCount > 0 ? 0 : 60);
+            // Without a target the display's refresh paces the frames; headless runs at 60, and a minimised
+            // window at 10, as no one sees it.
+            int target = graphics.targetFrameRate > 0 ? graphics.targetFrameRate : 60;
+            if (window && graphics.targetFrameRate <= 0 && graphics.vSyncCount > 0) target = 0;
+            if (window && window->Paused()) target = 10;
             if (target > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
         }
     }

@@ -88,7 +88,8 @@ uniform vec3 uSunColor;
 out vec4 outColor;
 void main() {
     vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalf.x) + uUp * (vNdc.y * uTanHalf.y));
-    vec3 color = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55)) : mix(uHorizon, uGround, pow(-dir.y, 0.35));
+    // Below the horizon the haze lingers a little, so that the far edge of the ground meets it unseen.
+    vec3 color = dir.y > 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.55)) : mix(uHorizon, uGround, smoothstep(0.0, 0.3, -dir.y));
     float s = max(dot(dir, -uSunDirection), 0.0);
     color += uSunColor * (pow(s, 900.0) * 1.5 + pow(s, 12.0) * 0.18);
     outColor = vec4(color, 1.0);
@@ -166,6 +167,12 @@ void Uniform(GLuint program, const char* name, const engine::Matrix4& m) {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m);
 }
 
+/// The material a sub-mesh asks for, the last one when it asks past the end; null when there are none.
+const engine::Material* MaterialFor(const std::vector<engine::Material>& materials, int index) {
+    if (materials.empty()) return nullptr;
+    return &materials[std::min(static_cast<std::size_t>(std::max(index, 0)), materials.size() - 1)];
+}
+
 }  // namespace
 
 struct Renderer::Programs {
@@ -176,7 +183,6 @@ struct Renderer::Programs {
 
 struct Renderer::GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, lines = 0;
-    GLsizei lineCount = 0;
     std::uint32_t revision = 0;
     std::int64_t used = 0;
     ~GpuMesh() {
@@ -244,7 +250,25 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
         slot->used = frame_;
         return slot.get();
     }
-    slot = std::make_unique<GpuMesh>();
+    const bool fresh = !slot;
+    if (fresh) {
+        slot = std::make_unique<GpuMesh>();
+        GpuMesh& g = *slot;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    }
+    // A mesh that changes (a skinned or streamed one) refills the buffers it has rather than making new ones.
     GpuMesh& g = *slot;
     g.revision = mesh.revision;
     g.used = frame_;
@@ -256,24 +280,15 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
         const engine::Vector2 t = i < mesh.uvs.size() ? mesh.uvs[i] : engine::Vector2{};
         vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
     }
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glBindVertexArray(0);
+    const GLenum usage = fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(), usage);
+    if (g.lines) {
+        glDeleteBuffers(1, &g.lines);
+        g.lines = 0;
+    }
     return &g;
 }
 
@@ -336,134 +351,140 @@ void Renderer::DrawSky(const engine::Camera& camera) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawCamera(const engine::Camera& camera, int width, int height) {
-    engine::Graphics& g = engine_.Get<engine::Graphics>();
+void Renderer::Clear(const engine::Camera& camera, int height) {
     const engine::Rect r = camera.PixelRect();
     const GLint vx = static_cast<GLint>(r.x), vw = static_cast<GLint>(r.width), vh = static_cast<GLint>(r.height);
-    const GLint vy = height - static_cast<GLint>(r.y) - vh;
-    (void)width;
+    const GLint vy = height - static_cast<GLint>(r.y) - vh;  // the framebuffer's rows run from the bottom
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);
     const engine::Color bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera.clearToSky) DrawSky(camera);
+    switch (camera.clearFlags) {
+        case engine::CameraClear::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(camera);
+            break;
+        case engine::CameraClear::SolidColor:
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::Nothing:
+            break;
+    }
+}
 
+void Renderer::UseLighting(const engine::Camera& camera) {
+    const engine::Graphics& g = engine_.Get<engine::Graphics>();
     const engine::Environment& env = g.CurrentEnvironment();
     const engine::Light* sun = g.Sun();
     const engine::Vector3 sunDir = sun ? sun->Object().transform.Forward() : engine::Normalize({0.3f, -0.6f, 0.5f});
     const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                                        sun->color.b * sun->intensity, 1}
                                        : engine::Color{0.9f, 0.86f, 0.8f, 1};
-    const engine::Vector3 eye = camera.Object().transform.Position();
-    glUseProgram(gl_->lit);
-    Uniform(gl_->lit, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
-    Uniform(gl_->lit, "uSunDirection", sunDir);
-    Uniform(gl_->lit, "uSunColor", sunColor);
-    Uniform(gl_->lit, "uSkyColor", env.skyTop);
-    Uniform(gl_->lit, "uGroundColor", env.ground);
-    Uniform(gl_->lit, "uAmbient", env.ambient);
-    Uniform(gl_->lit, "uCamera", eye);
-    Uniform(gl_->lit, "uFogColor", env.fogColor);
-    glUniform2f(glGetUniformLocation(gl_->lit, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
-    glUniform1f(glGetUniformLocation(gl_->lit, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
-    glUniform1i(glGetUniformLocation(gl_->lit, "uTexture"), 0);
+    const GLuint p = gl_->lit;
+    glUseProgram(p);
+    Uniform(p, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
+    Uniform(p, "uSunDirection", sunDir);
+    Uniform(p, "uSunColor", sunColor);
+    Uniform(p, "uSkyColor", env.skyTop);
+    Uniform(p, "uGroundColor", env.ground);
+    Uniform(p, "uAmbient", env.ambient);
+    Uniform(p, "uCamera", camera.Object().transform.Position());
+    Uniform(p, "uFogColor", env.fogColor);
+    glUniform2f(glGetUniformLocation(p, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
+    glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
+    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    const GLint modelAt = glGetUniformLocation(gl_->lit, "uModel");
-    const GLint normalAt = glGetUniformLocation(gl_->lit, "uNormalMatrix");
-    const GLint colorAt = glGetUniformLocation(gl_->lit, "uColor");
+}
 
-    struct Item {
-        engine::Renderer* renderer;
-        const engine::Mesh* mesh;
-        std::size_t sub;
-        float distance;
-    };
+void Renderer::DrawCamera(const engine::Camera& camera, int height) {
+    Clear(camera, height);
+    UseLighting(camera);
+    const engine::Vector3 eye = camera.Object().transform.Position();
+    // Terrain and skinned renderers come through the same list: each hands over the mesh it draws this frame.
     std::vector<Item> opaque, transparent;
-    for (engine::Renderer* renderer : g.Renderers()) {
+    for (engine::Renderer* renderer : engine_.Get<engine::Graphics>().Renderers()) {
         const engine::Mesh* mesh = renderer->DrawnMesh();
         if (!renderer->IsVisible() || !mesh || mesh->indices.empty()) continue;
         if (!(camera.cullingMask & (1 << (renderer->Object().layer & 31)))) continue;
-        std::vector<engine::Material>& materials = renderer->Materials();
+        const std::vector<engine::Material>& materials = renderer->Materials();
         const float d = engine::Distance(eye, renderer->WorldBounds().center);
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
-            const int m = mesh->subMeshes[s].material;
-            const engine::Material* mat =
-                materials.empty()
-                    ? nullptr
-                    : &materials[std::min<std::size_t>(static_cast<std::size_t>(std::max(m, 0)), materials.size() - 1)];
+            const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
             const bool blend = mat && (mat->transparent || mat->color.a < 1);
             (blend ? transparent : opaque).push_back({renderer, mesh, s, d});
         }
     }
+    // Far to near, so that what is behind a pane shows through it.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-    // Terrain and skinned renderers come through the same lists: they hand over the mesh they drew this frame.
-    auto draw = [&](const Item& it) {
-        const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
-        const engine::Matrix4 inverse = model.Inverse();
-        const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],
-                                 inverse.m[9], inverse.m[2], inverse.m[6], inverse.m[10]};
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
-        glUniformMatrix3fv(normalAt, 1, GL_FALSE, normal);
-        const float det = model.m[0] * (model.m[5] * model.m[10] - model.m[9] * model.m[6]) -
-                          model.m[4] * (model.m[1] * model.m[10] - model.m[9] * model.m[2]) +
-                          model.m[8] * (model.m[1] * model.m[6] - model.m[5] * model.m[2]);
-        glFrontFace(det < 0 ? GL_CCW : GL_CW);
-        std::vector<engine::Material>& materials = it.renderer->Materials();
-        const engine::Mesh::SubMesh& sub = it.mesh->subMeshes[it.sub];
-        const engine::Material* mat =
-            materials.empty() ? nullptr
-                              : &materials[std::min<std::size_t>(static_cast<std::size_t>(std::max(sub.material, 0)),
-                                                                 materials.size() - 1)];
-        const engine::Color c = mat ? mat->color : engine::Color{};
-        GpuMesh* gpu = Upload(*it.mesh);
-        if (camera.wireframe) {
-            glUniform4f(colorAt, 0.1f, 0.9f, 0.35f, 1);
-            Bind(nullptr);
-            glBindVertexArray(gpu->vao);
-            if (!gpu->lines) {
-                std::vector<std::uint32_t> lines;
-                lines.reserve(it.mesh->indices.size() * 2);
-                for (std::size_t i = 0; i + 2 < it.mesh->indices.size(); i += 3)
-                    for (int e = 0; e < 3; ++e)
-                        lines.insert(lines.end(), {it.mesh->indices[i + static_cast<std::size_t>(e)],
-                                                   it.mesh->indices[i + static_cast<std::size_t>((e + 1) % 3)]});
-                glGenBuffers(1, &gpu->lines);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->lines);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(),
-                             GL_STATIC_DRAW);
-                gpu->lineCount = static_cast<GLsizei>(lines.size());
-            }
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->lines);
-            glDrawElements(GL_LINES, static_cast<GLsizei>(sub.indexCount * 2), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 2 * 4));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
-            return;
-        }
-        glUniform4f(colorAt, c.r, c.g, c.b, c.a);
-        Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
-    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    for (const Item& it : opaque) draw(it);
+    for (const Item& it : opaque) DrawItem(it, camera.wireframe);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& it : transparent) draw(it);
+    for (const Item& it : transparent) DrawItem(it, camera.wireframe);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawItem(const Item& it, bool wireframe) {
+    const GLuint p = gl_->lit;
+    const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
+    const engine::Matrix4 inverse = model.Inverse();
+    // The inverse transposed, so that normals stay square to surfaces under uneven scale.
+    const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],
+                             inverse.m[9], inverse.m[2], inverse.m[6], inverse.m[10]};
+    glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, model.m);
+    glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMatrix"), 1, GL_FALSE, normal);
+    const float det = model.m[0] * (model.m[5] * model.m[10] - model.m[9] * model.m[6]) -
+                      model.m[4] * (model.m[1] * model.m[10] - model.m[9] * model.m[2]) +
+                      model.m[8] * (model.m[1] * model.m[6] - model.m[5] * model.m[2]);
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);  // a mirroring scale turns the winding
+    const engine::Mesh::SubMesh& sub = it.mesh->subMeshes[it.sub];
+    GpuMesh* gpu = Upload(*it.mesh);
+    glBindVertexArray(gpu->vao);
+    const GLint color = glGetUniformLocation(p, "uColor");
+    if (wireframe) {
+        glUniform4f(color, 0.1f, 0.9f, 0.35f, 1);
+        Bind(nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, EdgesOf(*gpu, *it.mesh));
+        glDrawElements(GL_LINES, static_cast<GLsizei>(sub.indexCount * 2), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 2 * 4));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+        return;
+    }
+    const engine::Material* mat = MaterialFor(it.renderer->Materials(), sub.material);
+    const engine::Color c = mat ? mat->color : engine::Color{};
+    glUniform4f(color, c.r, c.g, c.b, c.a);
+    Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
+}
+
+unsigned Renderer::EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh) {
+    if (gpu.lines) return gpu.lines;
+    // Each triangle's three edges, in the triangle's order, so that a sub-mesh's edges start at twice its start.
+    std::vector<std::uint32_t> lines;
+    lines.reserve(mesh.indices.size() * 2);
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (std::size_t e = 0; e < 3; ++e)
+            lines.insert(lines.end(), {mesh.indices[i + e], mesh.indices[i + (e + 1) % 3]});
+    glGenBuffers(1, &gpu.lines);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.lines);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lines.size() * 4), lines.data(), GL_STATIC_DRAW);
+    return gpu.lines;
 }
 
 void Renderer::DrawInterface(const engine::DrawList& list, int width, int height) {
@@ -502,7 +523,7 @@ void Renderer::Draw(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const engine::Camera* c : g.CamerasByDepth()) DrawCamera(*c, width, height);
+    for (const engine::Camera* c : g.CamerasByDepth()) DrawCamera(*c, height);
     if (engine::UiSystem* ui = engine_.Find<engine::UiSystem>()) DrawInterface(ui->Frame(), width, height);
     Evict();
 }

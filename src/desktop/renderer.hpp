@@ -3,6 +3,7 @@
 // light and fog, then the interface on top. It keeps GPU copies of meshes and textures by their serial and lets
 // go of those unused for a while.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 namespace engine {
 class Engine;
 class Camera;
+class Renderer;
 class Texture;
 class Mesh;
 class DrawList;
@@ -36,7 +38,20 @@ public:
 private:
     struct GpuMesh;
     struct GpuTexture;
-    void DrawCamera(const engine::Camera& camera, int width, int height);
+    /// One sub-mesh of a renderer, as a camera sees it.
+    struct Item {
+        engine::Renderer* renderer;
+        const engine::Mesh* mesh;
+        std::size_t sub;
+        float distance;
+    };
+    /// Into its viewport of a framebuffer `height` pixels high.
+    void DrawCamera(const engine::Camera& camera, int height);
+    void Clear(const engine::Camera& camera, int height);
+    void UseLighting(const engine::Camera& camera);
+    void DrawItem(const Item& item, bool wireframe);
+    /// The mesh's edges as line indices, made on first use.
+    unsigned EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh);
     void DrawSky(const engine::Camera& camera);
     void DrawInterface(const engine::DrawList& list, int width, int height);
     GpuMesh* Upload(const engine::Mesh& mesh);

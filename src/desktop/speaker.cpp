@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/audio.hpp"
 #include "engine/scene/engine.hpp"
@@ -74,6 +76,9 @@ Speaker::Speaker(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Speaker::~Speaker() = default;
 
 std::unique_ptr<Speaker> Speaker::Open(engine::Engine& engine, std::string& error) {
+    // Without sound hardware the ALSA backend prints a page of complaints of its own; the one notice is ours.
+    if (!std::getenv("ALSOFT_DRIVERS") && !std::filesystem::exists("/dev/snd")) setenv("ALSOFT_DRIVERS", "-alsa", 0);
+    if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
     auto impl = std::make_unique<Impl>(engine);
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {

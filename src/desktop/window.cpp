@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <stb/stb_image_write.h>
 
 #include "desktop/renderer.hpp"
@@ -79,7 +82,12 @@ struct Window::Impl {
     bool fullscreen = false;
     bool paused = false;
     int swapInterval = -1;
+    bool screenSaver = true;
     int width = 1, height = 1;
+    bool unthrottled = false;
+    bool drawn = false;  // the frame's drawing step has drawn into the back buffer
+    /// Lets the engine's drawing step reach this window for as long as it lives.
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 
     explicit Impl(engine::Engine& e) : engine(e) {}
     ~Impl() {
@@ -113,7 +121,10 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowSettings& settings, std::string& error) {
-    if (settings.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (settings.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // no other backend would find a display, only complain
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -122,6 +133,12 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowSetting
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(engine);
+    // SDL falls back to drawing unseen when it cannot reach a display; a window no one can see is no window.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!settings.offscreen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        error = "the display cannot be reached";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -141,14 +158,24 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowSetting
         return nullptr;
     }
     impl->fullscreen = settings.fullscreen;
+    impl->unthrottled = settings.unthrottled;
     engine.Get<engine::TouchControls>().fullScreen = settings.fullscreen;
     impl->renderer = std::make_unique<Renderer>(engine);
     if (!impl->renderer->Init(error)) return nullptr;
     impl->Resized();
+    // Drawn in the frame's drawing step, before the routines that wait for the end of the frame.
+    engine.AddHook(engine::Hook::Draw, 100, [weak = std::weak_ptr<Impl*>(impl->self)] {
+        if (auto self = weak.lock()) {
+            (*self)->renderer->Draw((*self)->width, (*self)->height);
+            (*self)->drawn = true;
+        }
+    });
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 unsigned long Window::NativeId() const { return X11WindowOf(impl_->window); }
+
+bool Window::Paused() const { return impl_->paused; }
 
 void Window::PumpEvents() {
     Impl& w = *impl_;
@@ -223,12 +250,20 @@ void Window::PumpEvents() {
 void Window::Present() {
     Impl& w = *impl_;
     const engine::Graphics& g = w.engine.Get<engine::Graphics>();
-    const int interval = g.vSyncCount > 0 ? 1 : 0;
+    const int interval = g.vSyncCount > 0 && !w.unthrottled ? 1 : 0;
     if (interval != w.swapInterval) {
         SDL_GL_SetSwapInterval(interval);
         w.swapInterval = interval;
     }
-    if (w.width > 0 && w.height > 0) w.renderer->Draw(w.width, w.height);
+    if (g.screenNeverSleeps == w.screenSaver) {
+        w.screenSaver = !g.screenNeverSleeps;
+        if (w.screenSaver)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+    if (!w.drawn) w.renderer->Draw(w.width, w.height);
+    w.drawn = false;
     SDL_GL_SwapWindow(w.window);
 }
 

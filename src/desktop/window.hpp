@@ -20,6 +20,8 @@ struct WindowSettings {
     /// No display: draw into a hidden surface.
     bool offscreen = false;
     std::string title = "Velmora";
+    /// Never wait for the display's refresh, whatever the vertical-sync count says (scripts run flat out).
+    bool unthrottled = false;
 };
 
 class Window {
@@ -32,8 +34,10 @@ public:
 
     /// Hands what the user did since the last call to the engine.
     void PumpEvents();
-    /// Draws the engine's state and shows it.
+    /// Shows the frame, drawn in the frame's drawing step (or now, if no frame has run since the last one).
     void Present();
+    /// Minimised or sent to the background: nothing is seen, so frames may come slowly.
+    bool Paused() const;
     /// Draws the engine's state and writes it as a PNG; false with the reason.
     bool Screenshot(const std::string& file, std::string& error);
     /// The native window's id on the X display, 0 elsewhere (for tests that drive it from outside).

@@ -5,6 +5,7 @@
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/gui.hpp"
 
 namespace shell {
 
@@ -99,6 +100,11 @@ void ARButtonPopup::OnStart() {
 
 void ARButtonPopup::OnTrackingChanged(engine::TrackingStatus, engine::TrackingStatus now) {
     mShowGUIButton = now != engine::TrackingStatus::Detected && now != engine::TrackingStatus::Tracked;
+}
+
+void ARButtonPopup::OnGui() {
+    // The button says hello and does nothing more.
+    if (mShowGUIButton) GetEngine().Get<engine::Gui>().Button(mButtonRect, "Hello");
 }
 
 void RegisterARHelpers(engine::ComponentTypes& types) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/device/tracker.hpp"
 #include "engine/scene/component.hpp"
@@ -59,8 +60,10 @@ public:
 
 private:
     void OnStart() override;
+    void OnGui() override;
     void OnTrackingChanged(engine::TrackingStatus previous, engine::TrackingStatus now);
     bool mShowGUIButton = false;
+    engine::Rect mButtonRect{50, 50, 120, 60};  // window pixels
 };
 
 void RegisterARHelpers(engine::ComponentTypes& types);

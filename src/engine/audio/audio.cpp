@@ -105,6 +105,9 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         .Operation("Stop", &AudioSource::Stop);
 }
 
+void AudioListener::OnEnable() { GetEngine().Get<Audio>().listeners_.push_back(this); }
+void AudioListener::OnDisable() { std::erase(GetEngine().Get<Audio>().listeners_, this); }
+
 // The service
 
 Audio::Audio(Engine& engine) : engine_(engine) {
@@ -128,17 +131,43 @@ float Audio::Gain(const Voice& v) const {
 }
 
 Vector3 Audio::ListenerPosition() const {
-    if (const AudioListener* l = engine_.FindObjectOfType<AudioListener>()) return l->Object().transform.Position();
+    if (!listeners_.empty()) return listeners_.front()->Object().transform.Position();
     if (const Graphics* g = engine_.Find<Graphics>())
         if (const Camera* c = g->MainCamera()) return c->Object().transform.Position();
     return {};
 }
 
 Quaternion Audio::ListenerRotation() const {
-    if (const AudioListener* l = engine_.FindObjectOfType<AudioListener>()) return l->Object().transform.Rotation();
+    if (!listeners_.empty()) return listeners_.front()->Object().transform.Rotation();
     if (const Graphics* g = engine_.Find<Graphics>())
         if (const Camera* c = g->MainCamera()) return c->Object().transform.Rotation();
     return {};
+}
+
+namespace {
+
+/// Takes its object away once its source has fallen silent.
+class TemporarySound final : public Component {
+    void OnLateFrame() override {
+        if (const AudioSource* s = GetComponent<AudioSource>(); !s || !s->IsPlaying()) GetEngine().Destroy(Object());
+    }
+};
+
+}  // namespace
+
+AudioSource* Audio::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume) {
+    if (!clip) return nullptr;
+    // The clip's own name, without its folder: a '/' would make the object's name a path.
+    const std::string shortName = clip->name.substr(clip->name.rfind('/') + 1);
+    SceneObject& o = engine_.CreateObject("TempAudio - " + shortName);
+    o.transform.SetPosition(position);
+    auto& source = o.AddComponent<AudioSource>();
+    source.clip = clip;
+    source.volume = volume;
+    source.spatialBlend = 1;
+    source.Play();
+    o.AddComponent<TemporarySound>();
+    return &source;
 }
 
 void Audio::Advance(float seconds) {

@@ -111,7 +111,11 @@ private:
 };
 
 /// The ears: the main camera's place when no listener is enabled.
-class AudioListener final : public Component {};
+class AudioListener final : public Component {
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 /// A sound that is playing.
 struct Voice {
@@ -138,13 +142,19 @@ public:
     /// Moves every voice on by real time and drops those that ended; runs once a frame.
     void Advance(float seconds);
 
+    /// Plays a clip once from a place of its own: an object "TempAudio - " and the clip's name without its folder,
+    /// which goes once the clip has been heard. Null, and nothing made, without a clip.
+    AudioSource* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position, float volume = 1);
+
 private:
     friend class AudioSource;
+    friend class AudioListener;
     std::uint64_t Add(AudioSource& source, std::shared_ptr<AudioClip> clip, float scale, bool oneShot);
     void StopAll(const AudioSource& source, bool oneShotsToo);
 
     Engine& engine_;
     std::vector<Voice> voices_;
+    std::vector<AudioListener*> listeners_;
     std::uint64_t lastId_ = 0;
 };
 

@@ -176,6 +176,11 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
+float PingPong(float t, float length) {
+    const float r = Repeat(t, length * 2);
+    return length - std::fabs(r - length);
+}
+
 float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;

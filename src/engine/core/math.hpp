@@ -137,6 +137,8 @@ inline constexpr float InverseLerp(float a, float b, float v) { return a != b ? 
 float MoveTowards(float current, float target, float maxDelta);
 /// `t` wrapped into [0, length).
 float Repeat(float t, float length);
+/// Goes from 0 up to `length` and back down as `t` grows.
+float PingPong(float t, float length);
 /// The shortest signed difference from `current` to `target`, in (-180, 180].
 float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);

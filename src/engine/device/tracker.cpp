@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/device/device.hpp"
+#include "engine/device/virtual_table.hpp"
 #include "engine/scene/component_types.hpp"
 
 namespace engine {
@@ -16,8 +17,10 @@ bool ImageTracker::Start(const std::vector<std::string>& dataSets) {
         for (const char* ext : {".xml", ".dat"}) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(folder / (name + ext), ec)) {
-                engine_.GetLog().Warning("the image tracker cannot start: the data set file {} is not installed",
-                                         (folder / (name + ext)).string());
+                if (!waitingReported_)
+                    engine_.GetLog().Info("the image tracker waits for its data set: {} is not installed yet",
+                                          (folder / (name + ext)).string());
+                waitingReported_ = true;
                 return false;
             }
         }
@@ -59,6 +62,9 @@ void ImageTarget::SetStatus(TrackingStatus status) {
 
 void ImageTarget::Describe(Fields<ImageTarget>& f) { f("targetName", &ImageTarget::targetName); }
 
-void RegisterDeviceComponents(ComponentTypes& types) { types.Add<ImageTarget>("ImageTarget"); }
+void RegisterDeviceComponents(ComponentTypes& types) {
+    types.Add<ImageTarget>("ImageTarget");
+    types.Add<VirtualTable>("VirtualTable");
+}
 
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
     explicit ImageTracker(Engine& engine);
 
     /// Starts when every data set named is installed ("<name>.xml" and "<name>.dat" in the data folder).
-    /// False, with the missing file in the log, when one is not.
+    /// False when one is not; the first refusal names the missing file in the log.
     bool Start(const std::vector<std::string>& dataSets);
     bool Started() const { return started_; }
     /// Runs `callback` once the tracker has started: now, when it already has.
@@ -46,6 +46,7 @@ private:
     friend class ImageTarget;
     Engine& engine_;
     bool started_ = false;
+    bool waitingReported_ = false;
     FocusMode focus_ = FocusMode::Normal;
     Event<> started;
     std::vector<Ref<ImageTarget>> targets_;

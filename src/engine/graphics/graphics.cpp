@@ -95,7 +95,7 @@ void Camera::OnDisable() { Remove(GetEngine().Get<Graphics>().cameras_, this); }
 void Camera::Describe(Fields<Camera>& f) {
     f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
         "farClipPlane", &Camera::farClipPlane)("depth", &Camera::depth)("viewport", &Camera::viewport)(
-        "clearToSky", &Camera::clearToSky)("backgroundColor", &Camera::backgroundColor)(
+        "clearFlags", &Camera::clearFlags)("backgroundColor", &Camera::backgroundColor)(
         "cullingMask", &Camera::cullingMask)("wireframe", &Camera::wireframe);
 }
 
@@ -154,6 +154,9 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
 void Light::OnEnable() { GetEngine().Get<Graphics>().lights_.push_back(this); }
 void Light::OnDisable() { Remove(GetEngine().Get<Graphics>().lights_, this); }
 
+void Environment::OnEnable() { GetEngine().Get<Graphics>().environments_.push_back(this); }
+void Environment::OnDisable() { Remove(GetEngine().Get<Graphics>().environments_, this); }
+
 void Environment::Describe(Fields<Environment>& f) {
     f("skyTop", &Environment::skyTop)("skyHorizon", &Environment::skyHorizon)("ground", &Environment::ground)(
         "ambient", &Environment::ambient)("fog", &Environment::fog)("fogColor", &Environment::fogColor)(
@@ -201,7 +204,7 @@ Camera* Graphics::MainCamera() const {
 
 const Environment& Graphics::CurrentEnvironment() const {
     const Environment* any = nullptr;
-    for (Environment* e : engine_.FindObjectsOfType<Environment>()) {
+    for (Environment* e : environments_) {
         if (&e->Object().GetScene() == &engine_.Scenes().Active()) return *e;
         if (!any) any = e;
     }

@@ -29,16 +29,24 @@ struct Material {
     }
 };
 
+/// What a camera draws before its renderers: the sky, its background colour, or nothing over the cameras drawn
+/// before it (keeping or clearing their depth).
+enum class CameraClear { Sky, SolidColor, DepthOnly, Nothing };
+template <>
+struct EnumNames<CameraClear> {
+    static constexpr std::string_view names[] = {"Sky", "SolidColor", "DepthOnly", "Nothing"};
+};
+
 class Camera final : public Component {
 public:
-    float fieldOfView = 60;  ///< vertical, degrees
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000;
+    float fieldOfView = 60;      ///< vertical, degrees
+    float nearClipPlane = 0.3f;  ///< metres
+    float farClipPlane = 1000;   ///< metres
     /// Lower depths draw first; the main camera is the one tagged "MainCamera", or the first enabled one.
     int depth = 0;
-    /// Part of the window it draws into, as fractions of its width and height from the top left.
+    /// The area of the window it draws into, as fractions of its width and height from the top left.
     Rect viewport{0, 0, 1, 1};
-    bool clearToSky = true;
+    CameraClear clearFlags = CameraClear::Sky;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     /// Layers it draws, as a mask of bits.
     int cullingMask = -1;
@@ -125,6 +133,10 @@ public:
     float fogStart = 40;  ///< metres
     float fogEnd = 400;
     static void Describe(Fields<Environment>& f);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 struct LevelOfDetail {
@@ -171,6 +183,8 @@ public:
     int targetFrameRate = -1;
     /// Display refreshes to wait for between frames: 0 off, 1 every refresh.
     int vSyncCount = 1;
+    /// The screen stays on while the program runs, instead of dimming and switching off when left alone.
+    bool screenNeverSleeps = false;
 
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     /// Cameras in drawing order (by depth, then by when they were enabled).
@@ -189,6 +203,7 @@ private:
     friend class Renderer;
     friend class Light;
     friend class LodGroup;
+    friend class Environment;
     void ChooseLevels();
 
     Engine& engine_;
@@ -198,6 +213,7 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<LodGroup*> groups_;
+    std::vector<Environment*> environments_;
     Environment defaults_;
     std::vector<Renderer*> changed_;
 };

@@ -47,13 +47,18 @@ Input::Input(Engine& engine) {
 }
 
 void Input::SetKey(KeyCode key, bool held) {
-    if (held)
+    if (held) {
         pending_.insert(key);
-    else
+        pressedSinceLatch_.insert(key);
+    } else {
         pending_.erase(key);
+    }
 }
 
-void Input::SetHeldKeys(const std::vector<KeyCode>& keys) { pending_ = std::set<KeyCode>(keys.begin(), keys.end()); }
+void Input::SetHeldKeys(const std::vector<KeyCode>& keys) {
+    pending_ = std::set<KeyCode>(keys.begin(), keys.end());
+    pressedSinceLatch_.insert(keys.begin(), keys.end());
+}
 
 void Input::SetPointer(Vector2 position) { pendingPointer_ = position; }
 
@@ -72,11 +77,15 @@ void Input::ClearAxis(std::string_view name) {
 void Input::Latch() {
     down_.clear();
     up_.clear();
-    for (KeyCode k : pending_)
+    // A key pressed and released between two frames is held for one frame, so that no tap is lost.
+    std::set<KeyCode> now = pending_;
+    now.insert(pressedSinceLatch_.begin(), pressedSinceLatch_.end());
+    pressedSinceLatch_.clear();
+    for (KeyCode k : now)
         if (!held_.contains(k)) down_.insert(k);
     for (KeyCode k : held_)
-        if (!pending_.contains(k)) up_.insert(k);
-    held_ = pending_;
+        if (!now.contains(k)) up_.insert(k);
+    held_ = std::move(now);
 
     lastPointer_ = firstLatch_ ? pendingPointer_ : pointer_;
     pointer_ = pendingPointer_;

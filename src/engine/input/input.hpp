@@ -2,7 +2,8 @@
 // Keys, mouse buttons, the pointer, the wheel, touches and named axes, as the program sees them this frame.
 //
 // The window (or a script) feeds raw state at any time; at the start of each frame's input step the engine latches
-// it, so that "went down this frame" holds for exactly one frame. Pointer positions are in window pixels from the
+// it, so that "went down this frame" holds for exactly one frame, and a key tapped between two frames still counts
+// as held for one. Pointer positions are in window pixels from the
 // top left corner. A press that lands on a widget is taken by the interface: the scene-facing queries then see no
 // press, no touch and no held button until it is released.
 
@@ -143,7 +144,7 @@ private:
     bool Taken(KeyCode key) const { return pointerTaken_ && IsMouse(key); }
     float KeyAxis(KeyCode negative, KeyCode positive, KeyCode negative2, KeyCode positive2) const;
 
-    std::set<KeyCode> pending_, held_, down_, up_;
+    std::set<KeyCode> pending_, pressedSinceLatch_, held_, down_, up_;
     Vector2 pendingPointer_, pointer_, lastPointer_;
     float pendingWheel_ = 0, wheel_ = 0;
     struct Finger {

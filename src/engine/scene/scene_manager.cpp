@@ -28,6 +28,7 @@ struct SceneManager::Request {
     bool unload;
     std::shared_ptr<SceneOperation> operation;
     std::shared_ptr<ResourceRequest> read;  // background loads only
+    const Scene* instance = nullptr;        // unloads only: this one, if it is still loaded
 };
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
@@ -135,6 +136,12 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadAsync(std::string_view name)
     return Enqueue(std::string(name), LoadMode::Additive, false, true);
 }
 
+std::shared_ptr<SceneOperation> SceneManager::UnloadAsync(Scene& scene) {
+    auto operation = Enqueue(scene.Name(), LoadMode::Additive, false, true);
+    pending_.back()->instance = &scene;
+    return operation;
+}
+
 bool SceneManager::LoadNow(std::string_view name, LoadMode mode) {
     if (!Load(name, mode)) return false;
     auto request = pending_.back();
@@ -156,6 +163,12 @@ bool SceneManager::Land(Request& request) {
     op.read_ = true;
     if (request.unload) {
         Scene* scene = Find(request.name);
+        if (request.instance) {
+            // Compared, never followed: the instance may have gone since the request was made.
+            scene = nullptr;
+            for (const auto& s : loaded_)
+                if (s.get() == request.instance) scene = s.get();
+        }
         if (scene) {
             for (SceneObject* root : scene->roots_) engine_.Destroy(*root);
             engine_.DestroyPending();

@@ -21,6 +21,8 @@ class Scene;
 struct SceneDocument;
 
 enum class LoadMode { Single, Additive };
+/// How eagerly background loads are read, a setting for the whole program.
+enum class LoadPriority { Low, BelowNormal, Normal, High };
 
 /// A background load or unload; done once the scene has landed (or gone).
 class SceneOperation : public AsyncOperation {
@@ -50,6 +52,8 @@ public:
     std::shared_ptr<SceneOperation> LoadAsync(int buildIndex, LoadMode mode = LoadMode::Single);
     /// Destroys an additively loaded scene's objects at the start of the next frame.
     std::shared_ptr<SceneOperation> UnloadAsync(std::string_view name);
+    /// Unloads this instance of a scene, where several were added under one name.
+    std::shared_ptr<SceneOperation> UnloadAsync(Scene& scene);
     /// Builds a scene now; only for start-up and tests, never from a callback.
     bool LoadNow(std::string_view name, LoadMode mode = LoadMode::Single);
 
@@ -63,6 +67,7 @@ public:
     std::optional<std::string> NameAt(int buildIndex) const;
     int BuildIndexOf(std::string_view name) const;
     std::vector<std::string> AllNames() const;
+    LoadPriority backgroundLoadingPriority = LoadPriority::Normal;
     /// Raised after a scene has been built and its components created, before they start.
     Event<Scene&> loaded;
 

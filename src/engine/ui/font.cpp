@@ -16,11 +16,53 @@ struct Font::Impl {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
+namespace {
+
+std::uint32_t Big32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+std::uint16_t Big16(const unsigned char* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+}  // namespace
+
+std::string CheckTrueType(const std::vector<unsigned char>& b) {
+    // The glyph renderer trusts the file's offsets; every one it will follow is checked here first.
+    if (b.size() < 12) return "is too short to be a font";
+    const std::size_t tables = Big16(&b[4]);
+    if (12 + tables * 16 > b.size()) return "lists more tables than it holds";
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> found;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const unsigned char* r = &b[12 + i * 16];
+        const std::size_t offset = Big32(r + 8), length = Big32(r + 12);
+        if (offset > b.size() || length > b.size() - offset) return "has a table that runs past the end of the file";
+        found[std::string(reinterpret_cast<const char*>(r), 4)] = {offset, length};
+    }
+    for (const char* need : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"})
+        if (!found.contains(need)) return std::string("has no '") + need + "' table";
+    const auto [head, headLength] = found["head"];
+    const auto [maxp, maxpLength] = found["maxp"];
+    const auto [loca, locaLength] = found["loca"];
+    const std::size_t glyfLength = found["glyf"].second;
+    if (headLength < 54 || maxpLength < 6) return "has a truncated header";
+    const bool longOffsets = Big16(&b[head + 50]) != 0;
+    const std::size_t glyphs = Big16(&b[maxp + 4]);
+    const std::size_t entry = longOffsets ? 4 : 2;
+    if ((glyphs + 1) * entry > locaLength) return "has fewer glyph offsets than glyphs";
+    std::size_t previous = 0;
+    for (std::size_t g = 0; g <= glyphs; ++g) {
+        const unsigned char* e = &b[loca + g * entry];
+        const std::size_t at = longOffsets ? Big32(e) : static_cast<std::size_t>(Big16(e)) * 2;
+        if (at < previous || at > glyfLength) return "has a glyph outside its glyph table";
+        previous = at;
+    }
+    return {};
+}
+
 bool Font::Parse(std::vector<unsigned char> bytes) {
     bytes_ = std::move(bytes);
-    if (bytes_.size() < 12) return false;
+    if (!CheckTrueType(bytes_).empty()) return false;
     const int offset = stbtt_GetFontOffsetForIndex(bytes_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl_->info, bytes_.data(), offset)) return false;
+    if (offset != 0 || !stbtt_InitFont(&impl_->info, bytes_.data(), offset)) return false;
     atlas_ = std::make_shared<Texture>();
     Clear(1024);
     return true;

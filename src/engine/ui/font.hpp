@@ -49,6 +49,9 @@ private:
     void Clear(int height);
 };
 
+/// Why a TrueType file cannot be used (a table or glyph past the end of what it holds), or "" when it can.
+std::string CheckTrueType(const std::vector<unsigned char>& bytes);
+
 /// The next code point of UTF-8 text at `i`, which it moves on; U+FFFD for a broken sequence.
 char32_t NextCodepoint(std::string_view text, std::size_t& i);
 

@@ -65,7 +65,7 @@ void UiSystem::CollectTree(const Transform& t, float scale) {
     if (const UiRect* r = o.GetComponent<UiRect>()) {
         const Rect rect = r->ScreenRect();
         for (Component* c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect});
+            if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect, scale});
     }
     for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i), scale);
 }
@@ -97,7 +97,7 @@ Selectable* UiSystem::SelectableAt(Vector2 at) {
     return hit ? Above<Selectable>(hit) : nullptr;
 }
 
-void UiSystem::Press(Pointer& p, Vector2 at) {
+void UiSystem::Press(Pointer& p, Vector2 at, bool activate) {
     p = Pointer{};
     if (engine_.Get<Gui>().Covers(at)) {
         p.taken = true;
@@ -106,6 +106,7 @@ void UiSystem::Press(Pointer& p, Vector2 at) {
     SceneObject* hit = HitTest(at);
     if (!hit) return;
     p.taken = true;
+    if (!activate) return;
     if (TouchButton* b = Above<TouchButton>(hit)) {
         p.button = Ref<TouchButton>(b);
         engine_.Get<TouchControls>().SetVirtualKey(KeyFromName(b->key), true);
@@ -169,7 +170,8 @@ void UiSystem::Release(Pointer& p, Vector2 at, bool canceled) {
 
 void UiSystem::HandleInput() {
     Input& input = engine_.Get<Input>();
-    // The mouse is one pointer, held while any of its buttons is.
+    // The mouse is one pointer, held while any of its buttons is. Any button on a widget keeps the press from the
+    // scene; only the left one works the widget.
     const Vector2 mouse = input.MousePosition();
     bool anyDown = false, anyHeld = false;
     for (int b = 0; b < Input::kMouseButtons; ++b) {
@@ -179,20 +181,23 @@ void UiSystem::HandleInput() {
     }
     Pointer& m = pointers_[-1];
     if (anyDown && !m.pressed && !m.taken)
-        Press(m, mouse);
+        Press(m, mouse, input.RawKeyDown(KeyCode::Mouse0));
     else if (anyHeld)
         Hold(m, mouse);
     if (!anyHeld && (m.taken || m.pressed)) Release(m, mouse, false);
     bool taken = m.taken;
 
     for (const Touch& t : input.AllTouches()) {
+        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        // A finger that came and went between two frames still taps.
+        const bool fresh = t.phase == TouchPhase::Began || (ended && !pointers_.contains(t.fingerId));
         Pointer& p = pointers_[t.fingerId];
-        if (t.phase == TouchPhase::Began)
-            Press(p, t.position);
-        else if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary)
+        if (fresh)
+            Press(p, t.position, true);
+        else if (!ended)
             Hold(p, t.position);
         taken = taken || p.taken;
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        if (ended) {
             Release(p, t.position, t.phase == TouchPhase::Canceled);
             pointers_.erase(t.fingerId);
         }
@@ -212,8 +217,6 @@ void UiSystem::HandleInput() {
 void UiSystem::Build() {
     Collect();
     frame_.Clear();
-    float scale = 1;
-    const Canvas* canvas = nullptr;
     for (const Drawn& d : drawn_) {
         Color tint{1, 1, 1, 1};
         // A widget tints its target graphic, by default its own object's first.
@@ -226,9 +229,7 @@ void UiSystem::Build() {
                 break;
             }
         }
-        canvas = d.graphic->Object().GetComponentInParent<Canvas>();
-        scale = canvas ? canvas->ScaleFactor() : 1;
-        d.graphic->Draw(frame_, d.rect, tint, scale);
+        d.graphic->Draw(frame_, d.rect, tint, d.scale);
     }
     frame_.Append(engine_.Get<Gui>().Frame());
 }

@@ -48,11 +48,14 @@ private:
     };
     struct Drawn {
         Graphic* graphic;
-        Rect rect;
+        Rect rect;    ///< window pixels
+        float scale;  ///< the canvas's pixels per unit
     };
     void Collect();
+    /// Every graphic below `t`, in drawing order; `scale` is its canvas's.
     void CollectTree(const Transform& t, float scale);
-    void Press(Pointer& p, Vector2 at);
+    /// `activate`: the press works the widget, rather than only keeping it from the scene.
+    void Press(Pointer& p, Vector2 at, bool activate);
     void Hold(Pointer& p, Vector2 at);
     void Release(Pointer& p, Vector2 at, bool canceled);
     Selectable* SelectableAt(Vector2 at);

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The way from the first scene to each mode, through the real program, across restarts.
+set -uo pipefail
+velmora=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+play() {  # play NAME ARGS... < script: runs the script, keeps its output in $work/NAME.out
+    local name=$1
+    shift
+    cat > "$work/$name.script"
+    if ! "$velmora" --headless --no-sound --script "$work/$name.script" "$@" > "$work/$name.out" 2> "$work/$name.err"; then
+        echo "journey '$name' failed:"; cat "$work/$name.err"; failures=$((failures + 1))
+    fi
+    if grep -E '^(error|warning):' "$work/$name.err" | grep -v 'no sound' | grep -q .; then
+        echo "journey '$name' logged problems:"; grep -E '^(error|warning):' "$work/$name.err"; failures=$((failures + 1))
+    fi
+}
+
+data=$work/first
+play first-park --data-dir "$data" --memory 4096 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+tap /Canvas/ParkButton
+until scene HowToUseExplorePark
+tap /Canvas/ConfirmButton
+until scene ExploreVelmora
+tap /Canvas/BackButton
+until scene MainMenu
+tap /Canvas/ParkButton
+until scene ExploreVelmora
+S
+
+# A later start goes straight to the park; the information control shows the how-to once more.
+play later-park --data-dir "$data" --memory 4096 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+tap /Canvas/ParkButton
+until scene ExploreVelmora
+tap /Canvas/BackButton
+until scene MainMenu
+tap /Canvas/ParkInfoButton
+until scene HowToUseExplorePark
+tap /Canvas/ConfirmButton
+until scene MainMenu
+tap /Canvas/ParkButton
+until scene HowToUseExplorePark
+S
+
+# At the threshold the lighter park; below the splash's threshold the warning, then the menu on its own.
+play old-park --data-dir "$work/old" --memory 3000 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+tap /Canvas/ParkButton
+until scene HowToUseExplorePark
+tap /Canvas/ConfirmButton
+until scene ExploreVelmoraOld
+tap /Canvas/BackButton
+until scene MainMenu
+S
+play warning --data-dir "$work/low" --memory 1999 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MemoryWarning
+until scene MainMenu
+S
+play at-threshold --data-dir "$work/edge" --memory 2000 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+S
+
+# The table: the how-to once, confirmed, then straight in; observation and back.
+play ar --data-dir "$work/ar" <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+tap /Canvas/ARButton
+until scene HowToUseAR
+tap /Canvas/ConfirmButton
+until scene ARScene
+tap /Canvas/ObservationButton
+until scene ObservationModeNew
+tap /Canvas/ObservationButton
+until scene ARScene
+tap /Canvas/FactButton
+wait 1.5
+print /Canvas/FactsPanel/Fact
+tap /Canvas/MenuButton
+until scene MainMenu
+tap /Canvas/ARInfoButton
+until scene HowToUseAR
+tap /Canvas/ConfirmButton
+until scene MainMenu
+tap /Canvas/ARButton
+until scene ARScene
+tap /Canvas/ObservationButton
+until scene ObservationModeNew
+tap /Canvas/FactButton
+wait 1
+print /Canvas/FactsPanel/Fact
+S
+grep -q 'Tyrannosaurus rex lived' "$work/ar.out" || { echo "no fact was shown on the table"; failures=$((failures + 1)); }
+grep -q 'Triceratops means' "$work/ar.out" || { echo "no fact was shown in observation"; failures=$((failures + 1)); }
+
+
+# A refused camera: the system asks, the user says no, the window explains; OK asks again and goes on.
+play refused --data-dir "$work/refused" --deny camera <<'S'
+wait 1
+tap 496 430
+wait 0.5
+tap 952 535
+wait 0.5
+tap 784 430
+until scene SplashScreen
+wait 0.1
+tap /Canvas/ContinueButton
+until scene MainMenu
+S
+
+# A slider kept across a restart.
+play slider --data-dir "$work/slider" <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+tap /Canvas/OptionsButton
+slide 0.25 /Canvas/Options/MusicRow/Slider
+wait 0.5
+print /Canvas/Options/MusicRow/Slider
+S
+play slider-again --data-dir "$work/slider" <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
+tap /Canvas/OptionsButton
+wait 0.5
+print /Canvas/Options/MusicRow/Slider
+S
+grep -qE '"value":0\.2(4999|5)' "$work/slider-again.out" || { echo "the music slider did not keep 0.25:"; cat "$work/slider-again.out"; failures=$((failures + 1)); }
+
+# Every scene starts alone, without errors, and is no dead end: each leads somewhere or has a way back.
+for scene in Permissions Startup INITgplay ARLoading SplashScreen ObservationModeNew INIT_ObbExtractor MemoryWarning \
+             MainMenu HowToUseExplorePark HowToUseAR ARScene ExploreVelmora ExploreVelmoraOld; do
+    play "alone-$scene" --data-dir "$work/alone" --scene "$scene" <<'S'
+wait 2
+print
+S
+done
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.hpp"
+#include "engine/ui/widgets.hpp"
+#include "shell/facts.hpp"
+#include "support/program_engine.hpp"
+
+using namespace engine;
+using testing_support::ProgramEngine;
+
+namespace {
+
+// A panel as the scenes have it: the music, the voice-over source, the shared button list and three facts.
+std::string Panel(const std::string& extra = "") {
+    return R"([
+    {"name": "PlaylistController", "components": [{"type": "AudioSource"}, {"type": "PlaylistController"}]},
+    {"name": "VoiceOver", "components": [{"type": "AudioSource"}, {"type": "AudioSourceRef"}]},
+    {"name": "Buttons", "components": [{"type": "FactButtonHolder"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Fact", "components": [{"type": "UiRect"}, {"type": "Text"}, {"type": "TextAnimator",
+            "charactersPerSecond": 600}]},
+        {"name": "Next", "components": [{"type": "UiRect"}, {"type": "Button"}]},
+        {"name": "Random", "components": [{"type": "UiRect"}, {"type": "Button"}]},
+        {"name": "Info", "components": [{"type": "UiRect"}, {"type": "Button"}]},
+        {"name": "Panel", "components": [{"type": "Facts", "displayText": "../Fact", "textAnimatorPlayer": "../Fact",
+            "btn_fact": "../Next", "btn_RandomFact": "../Random", "btn_info": "../Info")" +
+           extra + R"(, "_facts": [{"_phrase": "One."}, {"_phrase": "Two."}, {"_phrase": "Three."}]}]}]}])";
+}
+
+struct FactsTest : ::testing::Test {
+    ProgramEngine p;
+    shell::Facts& Facts() { return p.Get<shell::Facts>("Canvas/Panel"); }
+    PlaylistController& Music() { return p.Get<PlaylistController>("PlaylistController"); }
+    std::string Shown() { return p.Get<Text>("Canvas/Fact").text; }
+    void SetMusic(float v) {
+        Music().SetPlaylistVolume(v);
+        Music().ApplyMasterVolume();
+    }
+};
+
+}  // namespace
+
+TEST_F(FactsTest, AFactLocksTheButtonsDipsTheMusicAndComesBack) {
+    p.Load("Facts", Panel());
+    SetMusic(0.4f);
+    Facts().DisplayFact();
+    EXPECT_EQ(Shown(), "One.<?end>");
+    EXPECT_FALSE(p.Get<Button>("Canvas/Next").interactable);
+    p.Frames(40);
+    EXPECT_LE(Music().playlistVolume, 0.2f + 1e-4f);
+    EXPECT_GT(Music().playlistVolume, 0.19f - 1e-4f);
+    p.Frames(400);  // the end tag, the fade and the restoring
+    EXPECT_TRUE(p.Get<Button>("Canvas/Next").interactable);
+    EXPECT_GE(Music().playlistVolume, 0.4f - 1e-4f);
+    EXPECT_LT(Music().playlistVolume, 0.41f);
+    EXPECT_NE(p.test.log.find("text ended"), std::string::npos);
+    // In order, wrapping.
+    Facts().DisplayFact();
+    EXPECT_EQ(Shown(), "Two.<?end>");
+    Facts().DisplayFact();
+    Facts().DisplayFact();
+    EXPECT_EQ(Shown(), "One.<?end>");
+}
+
+// Cancelling brings the music back, and a fact begun while it is still low restores the level from before.
+TEST_F(FactsTest, ACancelledFactDoesNotLeaveTheMusicLowered) {
+    p.Load("Facts", Panel());
+    SetMusic(0.4f);
+    Facts().DisplayFact();
+    p.Frames(30);
+    p.Get<Button>("Canvas/Info").onClick.Raise();  // the information control cancels
+    EXPECT_EQ(Shown(), "");
+    EXPECT_TRUE(p.Get<Button>("Canvas/Next").interactable);
+    p.Frames(60);  // still low, restoring after its pause
+    Facts().DisplayFact();
+    p.Frames(600);
+    EXPECT_GE(Music().playlistVolume, 0.4f - 1e-4f);
+    Facts().DisplayFact();
+    p.Frames(10);
+    Facts().ResetPrompt();
+    p.Frames(600);
+    EXPECT_GE(Music().playlistVolume, 0.4f - 1e-4f);
+}
+
+TEST_F(FactsTest, RandomFactsNeverRepeatTheLastRandomOne) {
+    p.Load("Facts", Panel());
+    std::string last = "One.<?end>";  // the first random pick is never fact 0
+    for (int i = 0; i < 30; ++i) {
+        Facts().DisplayRandomFact();
+        EXPECT_NE(Shown(), last);
+        last = Shown();
+    }
+}
+
+// An unset observation button beside a set information button is skipped, not dereferenced.
+TEST_F(FactsTest, UnsetButtonsAreSkipped) {
+    p.Load("ObservationModeNew", Panel());
+    EXPECT_TRUE(p.test.log.find("exception") == std::string::npos) << p.test.log;
+    Facts().DisplayFact();
+    p.Get<Button>("Canvas/Info").onClick.Raise();
+    EXPECT_EQ(Shown(), "");
+}
