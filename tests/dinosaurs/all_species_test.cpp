@@ -1,5 +1,10 @@
 // All 26 species on their shipped graphs: each graph reads whole, and each species walks off.
 
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "dinosaur_fixture.hpp"
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/comp_walker.hpp"
@@ -13,6 +18,7 @@
 #include "dinosaurs/species/rising_walkers.hpp"
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
+#include "engine/animation/animation_system.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace dinosaurs::testing {
@@ -33,6 +39,39 @@ public:
         EXPECT_EQ(env_->log.find("xception"), std::string::npos) << name << "\n" << env_->log;
     }
 };
+
+/// Every state of a species' shipped graph has its clip in the stand-in model, and every bone its table bends is
+/// there: what the stand-ins write and what the controllers look for must agree. The file is read as it lies.
+void ExpectModelFits(const Species& s) {
+    engine::Engine e({.contentRoots = {VELMORA_CONTENT_DIR}});
+    e.GetLog().echo = false;
+    const std::string prefix(s.prefix);
+    const auto graph = e.Get<engine::AnimationSystem>().LoadGraph(prefix);
+    ASSERT_NE(graph, nullptr) << prefix;
+    std::ifstream in(std::string(VELMORA_GENERATED_DIR) + "/" + graph->model + ".gltf");
+    ASSERT_TRUE(in) << graph->model;
+    const nlohmann::json gltf = nlohmann::json::parse(in);
+    std::set<std::string> clips, paths;
+    for (const auto& a : gltf["animations"]) clips.insert(a.value("name", ""));
+    const auto& nodes = gltf["nodes"];
+    std::function<void(int, const std::string&)> walk = [&](int node, const std::string& above) {
+        const std::string path = above + nodes[node].value("name", "");
+        paths.insert(path);
+        for (const auto& child : nodes[node].value("children", nlohmann::json::array())) walk(child, path + "/");
+    };
+    for (const auto& root : gltf["scenes"][0]["nodes"]) walk(root, "");
+    for (const engine::GraphState& state : graph->states) EXPECT_TRUE(clips.contains(state.clip)) << state.clip;
+    for (const Bend& bend : s.posture.bends)
+        for (const std::string& bone : bend.bones)
+            EXPECT_TRUE(paths.contains(prefix + "/" + bone)) << prefix << "/" << bone;
+}
+
+TEST_F(AllSpecies, TheStandInModelsCarryEveryClipAndBone) {
+    for (const Species* s :
+         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
+          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
+        ExpectModelFits(*s);
+}
 
 TEST_F(AllSpecies, EveryGraphReadsWholeAndEverySpeciesWalks) {
     WalksOff<rap_cs>();
