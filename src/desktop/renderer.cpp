@@ -35,8 +35,10 @@ void main() {
 }
 )";
 
-// A skinned mesh's vertices stand in bind space; each joint's matrix, read from a float texture (four texels a
-// joint, 64 joints a row), carries them into the world, bends included.
+// A skinned mesh's vertices stand in bind space; each joint's matrix carries them into the world, bends included.
+// The matrices of every skinned renderer that a camera draws share one float texture, four texels a joint and 64
+// joints a row, filled once for the camera (refilling it between draws would stall a software rasteriser); a
+// renderer's joints begin at `uJointBase`.
 const char* kSkinnedVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,12 +46,14 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in uvec4 aJoints;
 layout(location = 4) in vec4 aWeights;
 uniform highp sampler2D uJoints;
+uniform int uJointBase;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 mat4 Joint(uint j) {
-    ivec2 at = ivec2(int(j % 64u) * 4, int(j / 64u));
+    int k = int(j) + uJointBase;
+    ivec2 at = ivec2((k % 64) * 4, k / 64);
     return mat4(texelFetch(uJoints, at, 0), texelFetch(uJoints, at + ivec2(1, 0), 0),
                 texelFetch(uJoints, at + ivec2(2, 0), 0), texelFetch(uJoints, at + ivec2(3, 0), 0));
 }
@@ -413,7 +417,10 @@ void Renderer::DrawSky(const engine::Camera& camera) {
     Uniform(gl_->sky, "uSunDirection", sunDir);
     const engine::Color sc = sun ? sun->color : engine::Color{1, 0.96f, 0.88f, 1};
     Uniform(gl_->sky, "uSunColor", engine::Color{sc.r, sc.g, sc.b, 1});
+    // Whatever the last camera or frame left: the sky's one triangle must be neither culled nor blended.
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(gl_->skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -470,7 +477,6 @@ void Renderer::UseLighting(const engine::Camera& camera) {
         if (p == gl_->skinned) glUniform1i(glGetUniformLocation(p, "uJoints"), 1);
     }
     gl_->current = gl_->lit;
-    skinUploaded_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -480,18 +486,28 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
     const engine::Vector3 eye = camera.Object().transform.Position();
     // Terrain and skinned renderers come through the same list: each hands over the mesh it draws this frame.
     std::vector<Item> opaque, transparent;
+    jointTexels_.clear();
     for (engine::Renderer* renderer : engine_.Get<engine::Graphics>().Renderers()) {
         const engine::Mesh* mesh = renderer->DrawnMesh();
         if (!renderer->IsVisible() || !mesh || mesh->indices.empty()) continue;
         if (!(camera.cullingMask & (1 << (renderer->Object().layer & 31)))) continue;
         const std::vector<engine::Material>& materials = renderer->Materials();
         const float d = engine::Distance(eye, renderer->WorldBounds().center);
+        int jointBase = -1;
+        if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(renderer);
+            skinned && skinned->Deforms()) {
+            const std::span<const engine::Matrix4> matrices = skinned->SkinningMatrices();
+            jointBase = static_cast<int>(jointTexels_.size() / 16);
+            for (const engine::Matrix4& m : matrices)
+                jointTexels_.insert(jointTexels_.end(), std::begin(m.m), std::end(m.m));
+        }
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
             const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
             const bool blend = mat && (mat->transparent || mat->color.a < 1);
-            (blend ? transparent : opaque).push_back({renderer, mesh, s, d});
+            (blend ? transparent : opaque).push_back({renderer, mesh, s, d, jointBase});
         }
     }
+    UploadJoints();
     // Far to near, so that what is behind a pane shows through it.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -513,19 +529,14 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
 }
 
 void Renderer::DrawItem(const Item& it, bool wireframe) {
-    const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(it.renderer);
-    const bool deforms = skinned && skinned->Deforms();
+    const bool deforms = it.jointBase >= 0;
     const GLuint p = deforms ? gl_->skinned : gl_->lit;
     if (p != gl_->current) {
         glUseProgram(p);
         gl_->current = p;
     }
     if (deforms) {
-        // Each matrix already carries the bone into the world; the sub-meshes of one renderer share one upload.
-        if (skinUploaded_ != it.renderer) {
-            UploadJoints(skinned->SkinningMatrices());
-            skinUploaded_ = it.renderer;
-        }
+        glUniform1i(glGetUniformLocation(p, "uJointBase"), it.jointBase);
         glFrontFace(GL_CW);
     } else {
         const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
@@ -561,16 +572,15 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
 }
 
-void Renderer::UploadJoints(std::span<const engine::Matrix4> matrices) {
-    const std::size_t rows = (matrices.size() + kJointsPerRow - 1) / kJointsPerRow;
-    jointTexels_.assign(rows * kJointsPerRow * 16, 0.0f);
-    for (std::size_t j = 0; j < matrices.size(); ++j)
-        std::copy(std::begin(matrices[j].m), std::end(matrices[j].m),
-                  jointTexels_.begin() + static_cast<std::ptrdiff_t>(j * 16));
+void Renderer::UploadJoints() {
+    if (jointTexels_.empty()) return;
+    const std::size_t rowFloats = kJointsPerRow * 16;
+    const std::size_t rows = (jointTexels_.size() + rowFloats - 1) / rowFloats;
+    jointTexels_.resize(rows * rowFloats, 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl_->joints);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointsPerRow * 4, static_cast<GLsizei>(std::max<std::size_t>(rows, 1)),
-                 0, GL_RGBA, GL_FLOAT, jointTexels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointsPerRow * 4, static_cast<GLsizei>(rows), 0, GL_RGBA, GL_FLOAT,
+                 jointTexels_.data());
     glActiveTexture(GL_TEXTURE0);
 }
 

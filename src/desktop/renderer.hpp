@@ -47,14 +47,15 @@ private:
         const engine::Mesh* mesh;
         std::size_t sub;
         float distance;
+        int jointBase;  ///< where its joint matrices begin in the joint texture; -1 when it does not bend
     };
     /// Into its viewport of a framebuffer `height` pixels high.
     void DrawCamera(const engine::Camera& camera, int height);
     void Clear(const engine::Camera& camera, int height);
     void UseLighting(const engine::Camera& camera);
     void DrawItem(const Item& item, bool wireframe);
-    /// Into the joint texture, which the skinned program reads.
-    void UploadJoints(std::span<const engine::Matrix4> matrices);
+    /// The joint matrices gathered for a camera, into the texture that the skinned program reads.
+    void UploadJoints();
     /// The mesh's edges as line indices, made on first use.
     unsigned EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh);
     void DrawSky(const engine::Camera& camera);
@@ -69,8 +70,7 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
     std::int64_t frame_ = 0;
-    const engine::Renderer* skinUploaded_ = nullptr;  ///< whose matrices the joint texture holds
-    std::vector<float> jointTexels_;
+    std::vector<float> jointTexels_;  ///< the joint matrices of the camera being drawn
 };
 
 }  // namespace desktop

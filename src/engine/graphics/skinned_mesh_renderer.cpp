@@ -20,14 +20,15 @@ std::span<const Matrix4> SkinnedMeshRenderer::SkinningMatrices() const {
 
 bool SkinnedMeshRenderer::Deforms() const {
     const Mesh* mesh = sharedMesh.get();
-    return mesh && mesh->IsSkinned() && SkinningMatrices().size() >= mesh->jointCount;
+    const AnimationController* c = controller_.TryGet();
+    const Skeleton* skeleton = c ? c->GetSkeleton() : nullptr;
+    return mesh && mesh->IsSkinned() && skeleton && skeleton->joints.size() >= mesh->jointCount;
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     const Mesh* mesh = sharedMesh.get();
-    if (!mesh || mesh->jointBounds.empty()) return Renderer::WorldBounds();
+    if (!mesh || mesh->jointBounds.empty() || !Deforms()) return Renderer::WorldBounds();
     const std::span<const Matrix4> skin = SkinningMatrices();
-    if (skin.size() < mesh->jointCount) return Renderer::WorldBounds();
     const float big = std::numeric_limits<float>::max();
     Vector3 lo{big, big, big}, hi{-big, -big, -big};
     for (const Mesh::JointBounds& j : mesh->jointBounds) {
