@@ -220,7 +220,7 @@ struct Renderer::Programs {
     GLuint lit = 0, skinned = 0, sky = 0, ui = 0;
     GLuint skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint white = 0;
-    GLuint joints = 0;  ///< the skinning matrices of the renderer being drawn
+    GLuint joints = 0;  ///< the skinning matrices of every skinned renderer the camera draws
     GLuint current = 0;
 };
 
