@@ -1,8 +1,10 @@
 // glTF models: every accessor, view and index is checked against what the file really holds.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include <fmt/format.h>
 #include <tiny_gltf.h>
@@ -157,11 +159,9 @@ void ReadWeights(const tinygltf::Model& m, int accessor, std::size_t vertices, M
     }
 }
 
-void AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, const Placement& at, Mesh& mesh) {
-    if (prim.mode != TINYGLTF_MODE_TRIANGLES) throw Failure{"only triangle lists are supported"};
-    const auto pos = prim.attributes.find("POSITION");
-    if (pos == prim.attributes.end()) throw Failure{"a primitive has no positions"};
-    const View p = CheckedView(m, pos->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "POSITION");
+/// Appends a primitive's vertices, positions `p`; returns the index of the first.
+std::size_t AppendVertices(const tinygltf::Model& m, const tinygltf::Primitive& prim, const View& p,
+                           const Placement& at, Mesh& mesh) {
     const std::size_t base = mesh.positions.size();
     // Mirrored from glTF's right-handed space, after the node's own transform.
     auto mirror = [&](Vector3 v) { return at.mirrorX ? Vector3{-v.x, v.y, v.z} : Vector3{v.x, v.y, -v.z}; };
@@ -197,6 +197,23 @@ void AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, 
         ReadJoints(m, j->second, p.count, at.skinJoints, mesh);
         ReadWeights(m, w->second, p.count, mesh);
     }
+    return base;
+}
+
+/// The vertices one node's primitives have appended so far, by their attributes: primitives that draw the same
+/// vertices (a body and its eyes) share one copy.
+using SharedVertices = std::vector<std::pair<std::map<std::string, int>, std::size_t>>;
+
+void AppendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, const Placement& at, Mesh& mesh,
+                     SharedVertices& shared) {
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES) throw Failure{"only triangle lists are supported"};
+    const auto pos = prim.attributes.find("POSITION");
+    if (pos == prim.attributes.end()) throw Failure{"a primitive has no positions"};
+    const View p = CheckedView(m, pos->second, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, "POSITION");
+    const auto same =
+        std::find_if(shared.begin(), shared.end(), [&](const auto& e) { return e.first == prim.attributes; });
+    const std::size_t base = same != shared.end() ? same->second : AppendVertices(m, prim, p, at, mesh);
+    if (same == shared.end()) shared.emplace_back(prim.attributes, base);
     const std::uint32_t first = static_cast<std::uint32_t>(mesh.indices.size());
     std::vector<std::uint32_t> tri;
     if (prim.indices >= 0) {
@@ -253,8 +270,9 @@ void Walk(const tinygltf::Model& m, int nodeIndex, const Matrix4& parent, Mesh& 
     const Matrix4 world = parent * NodeMatrix(n);
     if (n.mesh >= 0) {
         if (n.mesh >= static_cast<int>(m.meshes.size())) throw Failure{"a node names a mesh that does not exist"};
+        SharedVertices shared;
         for (const tinygltf::Primitive& prim : m.meshes[static_cast<std::size_t>(n.mesh)].primitives)
-            AppendPrimitive(m, prim, {world}, mesh);
+            AppendPrimitive(m, prim, {world}, mesh, shared);
     }
     for (int child : n.children) Walk(m, child, world, mesh, depth + 1);
 }
@@ -321,8 +339,9 @@ void AppendNode(const tinygltf::Model& m, const tinygltf::Node& n, Mesh& mesh) {
         if (at.skinJoints == 0 || at.skinJoints > 65535)
             throw Failure{fmt::format("the skin has {} joints", at.skinJoints)};
     }
+    SharedVertices shared;
     for (const tinygltf::Primitive& prim : m.meshes[static_cast<std::size_t>(n.mesh)].primitives)
-        AppendPrimitive(m, prim, at, mesh);
+        AppendPrimitive(m, prim, at, mesh, shared);
     mesh.jointCount = at.skinJoints;
 }
 
@@ -363,8 +382,10 @@ DecodedMesh DecodeGltf(const std::vector<unsigned char>& bytes, const std::strin
             for (int node : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes)
                 Walk(model, node, Matrix4{}, *mesh, 0);
         } else {
-            for (const tinygltf::Mesh& gm : model.meshes)
-                for (const tinygltf::Primitive& prim : gm.primitives) AppendPrimitive(model, prim, {}, *mesh);
+            for (const tinygltf::Mesh& gm : model.meshes) {
+                SharedVertices shared;
+                for (const tinygltf::Primitive& prim : gm.primitives) AppendPrimitive(model, prim, {}, *mesh, shared);
+            }
         }
         if (mesh->indices.empty()) throw Failure{"holds no triangles"};
         for (const tinygltf::Material& gm : model.materials) {

@@ -27,8 +27,8 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-/// A file with a bone "Top/bone" and a node "Skin" whose triangle (1,0,1) (2,0,1) (1,1,1) is skinned by the
-/// skin's two joints; the second vertex names joint `lastJoint`, with weights 2 and 2.
+/// A file with a bone "Top/bone" and a node "Skin" whose triangle (1,0,1) (2,0,1) (1,1,1), drawn twice, is skinned
+/// by the skin's two joints; the second vertex names joint `lastJoint`, with weights 2 and 2.
 std::vector<unsigned char> SkinnedTriangle(std::uint16_t lastJoint = 1) {
     std::vector<unsigned char> buffer;
     auto put = [&](const void* p, std::size_t n) {
@@ -46,7 +46,9 @@ std::vector<unsigned char> SkinnedTriangle(std::uint16_t lastJoint = 1) {
         R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,2]}],)"
         R"("nodes":[{"name":"Top","children":[1]},{"name":"bone"},)"
         R"({"name":"Skin","mesh":0,"skin":0,"translation":[5,0,0]}],"skins":[{"joints":[0,1]}],)"
-        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2},"indices":3}]}],)"
+        // Two parts on the same vertices, as a body and its eyes are.
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2},"indices":3},)"
+        R"({"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2},"indices":3}]}],)"
         R"("buffers":[{"byteLength":120,"uri":"data:application/octet-stream;base64,)" +
         Base64(buffer) +
         R"("}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":24},)"
@@ -64,7 +66,9 @@ TEST(SkinnedGltf, ANodesMeshKeepsItsJointsInTheSkeletonsSpace) {
     const engine::DecodedMesh d = engine::DecodeGltf(SkinnedTriangle(), "models/Puppet#Skin");
     ASSERT_TRUE(d.mesh) << d.error;
     const engine::Mesh& m = *d.mesh;
-    ASSERT_EQ(m.positions.size(), 3u);
+    ASSERT_EQ(m.positions.size(), 3u) << "the two parts share their vertices";
+    ASSERT_EQ(m.subMeshes.size(), 2u);
+    EXPECT_EQ(m.indices[3], m.indices[0]);
     EXPECT_EQ(m.positions[1], (Vector3{-2, 0, 1}));
     EXPECT_EQ(m.jointCount, 2u);
     ASSERT_EQ(m.joints.size(), 3u);
