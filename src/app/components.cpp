@@ -1,4 +1,5 @@
 #include "world/components.hpp"
+#include "activegrid/components.hpp"
 #include "app/program.hpp"
 #include "engine/animation/animation_components.hpp"
 #include "engine/audio/audio.hpp"
@@ -23,6 +24,7 @@ void RegisterComponents(engine::Engine& engine) {
     engine::RegisterAudioComponents(types);
     shell::RegisterShellComponents(types);
     world::RegisterWorldComponents(types);
+    activegrid::RegisterActiveGridComponents(types);
     engine::Resources& resources = engine.GetResources();
     engine::RegisterGraphicsLoaders(resources);
     engine::RegisterFontLoader(resources);
