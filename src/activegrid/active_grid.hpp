@@ -159,6 +159,20 @@ public:
     /// Moves a grid without a player one cell at once.
     void TryShiftGrid(Direction directionToShiftGrid);
 
+    // Claiming and releasing the block's cells (active_grid_loading.cpp). The immediate forms do nothing on a
+    // grid whose cells are already in that state; the routines raise their refusals from their first step.
+    void TryLoadCellObjects();
+    /// The start-up form: before the world's loop runs, the cells become its starting cells.
+    void TryLoadCellObjectsASAP();
+    engine::Routine TryLoadCellObjectsAndWaitForLoadToComplete();
+    void TryUnloadCellObjects();
+    engine::Routine TryUnloadCellObjectsAndWaitForUnloadToComplete();
+    /// A placement on the terrain left by an action the last run did not complete, and a terrain to place on.
+    bool DoesPlayerYPositionNeedUpdatingToTerrainLocation() const;
+    void UpdatePlayerYPositionToTerrainLocation();
+    /// Resizes an outer-ring block; refused for a sectioned grid and while busy. No range check is made.
+    void TryChangeGridDimensions(ActiveGridDimensions newGridDimensions);
+
     // World-shift participation.
     bool IsReadyForWorldShiftPreparation() const override { return !IsBusy(); }
     void BlockOtherActionsUntilWorldShiftCompletes() override;
@@ -207,6 +221,15 @@ private:
     void OnSyncedToNewWorld(world::World* newWorld);
     void OnPlayerMoved();
 
+    void LoadCellObjects(bool immediately);
+    void CheckLoad(std::string_view operation) const;
+    void CheckUnload(std::string_view operation) const;
+    std::optional<float> TerrainHeightAtPlayer() const;
+    void UpdateBlockToStoredDimensions();
+    static engine::Routine LoadAndWait(engine::Ref<ActiveGrid> grid);
+    static engine::Routine UnloadAndWait(engine::Ref<ActiveGrid> grid);
+    static engine::Routine DriveMover(engine::Ref<ActiveGrid> grid, engine::Vector3 target);
+
     void AdjustForEndlessCellReset(Cell endlessGridResetAddition);
     bool MovesPlayerInThisShift() const;
     void EndAction();
@@ -219,6 +242,8 @@ private:
     bool initialized_ = false;
     bool persistentDataSet_ = false;
     bool movesPlayerInShift_ = true;
+    // Monitoring switched on while an action ran, applied when it ends.
+    bool pendingActiveCellStart_ = false, pendingInnerAreaStart_ = false;
     std::vector<Cell> cellsToRemoveUsersFrom_, cellsToAddUsersTo_;
     std::unique_ptr<ActiveGridCells> activeGridCells_;
     std::unique_ptr<world::Boundary> innerAreaBoundary_, activeCellBoundary_;

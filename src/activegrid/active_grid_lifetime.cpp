@@ -1,6 +1,7 @@
 // Active grid: taking part in world shifts, the world's other notices, and destruction.
 
 #include <exception>
+#include <utility>
 
 #include "activegrid/active_grid.hpp"
 #include "engine/scene/engine.hpp"
@@ -98,6 +99,8 @@ void ActiveGrid::EndAction() {
     activeGridState.completeActionNextSessionIfGameExitsBeforeActionCompletes = false;
     activeGridState.playerMovedDuringMultiFrameAction = false;
     StartMonitoringIfNecessary();
+    if (std::exchange(pendingActiveCellStart_, false)) StartMonitoringOfActiveCellBoundary();
+    if (std::exchange(pendingInnerAreaStart_, false)) StartMonitoringOfInnerAreaAndWorldShiftBoundaries();
 }
 
 void ActiveGrid::AdjustForEndlessCellReset(Cell addition) {

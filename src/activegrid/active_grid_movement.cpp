@@ -17,18 +17,29 @@ std::int32_t StepOf(BoundaryCrossed crossed, BoundaryCrossed upper) {
 }  // namespace
 
 void ActiveGrid::StartMonitoringOfActiveCellBoundary() {
+    // Crossings must not fire in the middle of an action: a start asked for meanwhile waits for its end.
+    if (IsBusy()) {
+        pendingActiveCellStart_ = true;
+        return;
+    }
     if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && activeCellBoundaryMonitorID_)
         m->StartMonitoring(*activeCellBoundaryMonitorID_);
 }
 void ActiveGrid::StartMonitoringOfInnerAreaAndWorldShiftBoundaries() {
+    if (IsBusy()) {
+        pendingInnerAreaStart_ = true;
+        return;
+    }
     if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && innerAreaAndWorldShiftBoundaryMonitorID_)
         m->StartMonitoring(*innerAreaAndWorldShiftBoundaryMonitorID_);
 }
 void ActiveGrid::StopMonitoringOfActiveCellBoundary() {
+    pendingActiveCellStart_ = false;
     if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && activeCellBoundaryMonitorID_)
         m->StopMonitoring(*activeCellBoundaryMonitorID_);
 }
 void ActiveGrid::StopMonitoringOfInnerAreaAndWorldShiftBoundaries() {
+    pendingInnerAreaStart_ = false;
     if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && innerAreaAndWorldShiftBoundaryMonitorID_)
         m->StopMonitoring(*innerAreaAndWorldShiftBoundaryMonitorID_);
 }
