@@ -177,13 +177,18 @@ bool ActiveGrid::IsPersistentDataAccurateGivenPlayerPosition() const {
     return !threeD || inside(1);
 }
 
+ActiveGrid::Sections ActiveGrid::FindSectionPositionIsIn(Cell cell, engine::Vector3 pos, const world::World& w) {
+    const auto [at, d] = w.GetPositionAndDimensionsOfEndlessGridCell_ZeroBased(cell);
+    const world::PlaneAxes axes = world::PlaneAxes::For(w.WorldGrid()->GetWorldType());
+    return {w.IsWorld3D() && pos.y >= at.y + d.height / 2 ? 1 : 0,
+            pos[axes.rowAxis] >= at[axes.rowAxis] + d.length / 2 ? 1 : 0, pos.x >= at.x + d.width / 2 ? 1 : 0};
+}
+
 void ActiveGrid::SetSectionPlayerIsIn(Cell cellPlayerIsIn) {
-    const auto [at, d] = world->GetPositionAndDimensionsOfEndlessGridCell_ZeroBased(cellPlayerIsIn);
-    const world::PlaneAxes axes = world::PlaneAxes::For(TypeOfWorld());
-    const engine::Vector3 pos = PlayerPosition();
-    activeGridState.rowOfSection = pos[axes.rowAxis] >= at[axes.rowAxis] + d.length / 2 ? 1 : 0;
-    activeGridState.columnOfSection = pos.x >= at.x + d.width / 2 ? 1 : 0;
-    activeGridState.layerOfSection = Is3D() && pos.y >= at.y + d.height / 2 ? 1 : 0;
+    const Sections s = FindSectionPositionIsIn(cellPlayerIsIn, PlayerPosition(), *world);
+    activeGridState.layerOfSection = s.layer;
+    activeGridState.rowOfSection = s.row;
+    activeGridState.columnOfSection = s.column;
 }
 
 void ActiveGrid::SetupInnerAreaAndShiftBoundaryMonitors() {
@@ -202,6 +207,8 @@ void ActiveGrid::SetupInnerAreaAndShiftBoundaryMonitors() {
         SetFirstAndLastCellInInnerArea();
         activeGridTypeSpecificLogic_->CalculateInnerAreaBoundaries();
         boundaryMonitor->EnableDynamicBoundaryMonitoring(id);
+    } else {
+        boundaryMonitor->DisableDynamicBoundaryMonitoring(id);
     }
     if (world->IsWorldOriginCentered()) {
         const engine::Ref<world::World> w = world;
@@ -211,7 +218,10 @@ void ActiveGrid::SetupInnerAreaAndShiftBoundaryMonitors() {
                 if (world::World* live = w.TryGet()) live->WorldShiftBoundaryCrossed(t);
             },
             w);
-        if (activeGridState.monitorWorldShiftBoundaries) boundaryMonitor->EnableStaticBoundaryMonitoring(id);
+        if (activeGridState.monitorWorldShiftBoundaries)
+            boundaryMonitor->EnableStaticBoundaryMonitoring(id);
+        else
+            boundaryMonitor->DisableStaticBoundaryMonitoring(id);
     } else {
         boundaryMonitor->SetStaticBoundaryMonitoringInfo(id, nullptr, nullptr);
         boundaryMonitor->DisableStaticBoundaryMonitoring(id);

@@ -173,6 +173,29 @@ public:
     /// Resizes an outer-ring block; refused for a sectioned grid and while busy. No range check is made.
     void TryChangeGridDimensions(ActiveGridDimensions newGridDimensions);
 
+    // Moving the player and syncing to worlds (active_grid_moves.cpp): routines whose first step makes the checks.
+    engine::Routine TryMovePlayerToLocation(engine::Vector3 location, bool completeMoveOnLoad,
+                                            bool waitForCommandBeforeMovingPlayer, bool waitForOldObjectsToBeRemoved,
+                                            bool setPlayerYPositionBasedOnTerrain, float playerYOffset);
+    engine::Routine TryMovePlayerToLocationOnNewWorld(engine::Vector3 location, world::World* newWorldToSyncTo,
+                                                      bool completeMoveOnLoad, bool waitForCommandBeforeMovingPlayer,
+                                                      bool allowGridToForceWorldShifts,
+                                                      bool waitForOldObjectsToBeRemoved,
+                                                      bool setPlayerYPositionBasedOnTerrain, float playerYOffset);
+    engine::Routine TrySyncToNewWorldAroundPlayer(world::World* newWorldToSyncTo, bool completeSyncOnLoad,
+                                                  bool allowGridToForceWorldShifts, bool waitForOldObjectsToBeRemoved,
+                                                  bool setPlayerYPositionBasedOnTerrain, float playerYOffset);
+    engine::Routine TrySyncToNewWorld(world::World* newWorldToSyncTo, bool completeSyncOnLoad,
+                                      Cell primaryCellOfGridOnNewWorld, bool allowGridToForceWorldShifts,
+                                      bool waitForOldObjectsToBeRemoved, std::int32_t layerOfSection,
+                                      std::int32_t rowOfSection, std::int32_t columnOfSection);
+    engine::Routine TryDesyncFromCurrentWorld(bool completeDesyncOnLoad);
+    void InitiatePendingMove() { activeGridState.delayMove = false; }
+    void EnableInnerAreaBoundaryMonitoringWhenSynced();
+    void DisableInnerAreaBoundaryMonitoringWhenSynced();
+    void AllowGridToCauseWorldShiftsWhenSynced();
+    void StopGridFromCausingWorldShiftsWhenSynced();
+
     // World-shift participation.
     bool IsReadyForWorldShiftPreparation() const override { return !IsBusy(); }
     void BlockOtherActionsUntilWorldShiftCompletes() override;
@@ -202,7 +225,45 @@ private:
     void CreateMonitorIfMissing();
     void SetUpBlock();
     bool IsPersistentDataAccurateGivenPlayerPosition() const;
+    struct Sections {
+        std::int32_t layer = 0, row = 0, column = 0;
+    };
+    /// The half of a zero-based cell a position lies in on each axis; the middle counts as the upper half.
+    static Sections FindSectionPositionIsIn(Cell cell, engine::Vector3 position, const world::World& w);
     void SetSectionPlayerIsIn(Cell cellPlayerIsIn);
+    void SetPostActionSection(Cell cell, engine::Vector3 position, const world::World& w);
+    float GetYPositionToMovePlayerTo(engine::Vector3 location, bool setPlayerYPositionBasedOnTerrain,
+                                     float playerYOffset) const;
+    void CheckForCommonExceptions(std::string_view mainMethod, bool movePlayerAfterChange,
+                                  std::string_view playerIsNotPresentErrorMessage,
+                                  bool setPlayerYPositionBasedOnTerrain, const world::World* terrainWorld) const;
+    void CheckNewWorld(std::string_view operation, world::World* newWorld, const char* playerReason,
+                       bool setPlayerYPositionBasedOnTerrain) const;
+    void SetStandardPreActionData(Cell firstCellInInnerAreaOfGridAtNewLocation, MultiFrameActionType actionType,
+                                  bool complete, world::World& postActionWorld);
+    void ApplyPostActionSections();
+    struct Sync;
+    static engine::Routine MoveRoutine(engine::Ref<ActiveGrid> grid, engine::Vector3 location, bool complete,
+                                       bool waitForCommand, bool waitForOldObjects, bool onTerrain, float offset);
+    static engine::Routine MoveOnNewWorldRoutine(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
+                                                 engine::Ref<world::World> newWorld, bool complete, bool waitForCommand,
+                                                 bool allowShifts, bool waitForOldObjects, bool onTerrain,
+                                                 float offset);
+    static engine::Routine SyncAroundPlayerRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorld,
+                                                   bool complete, bool allowShifts, bool waitForOldObjects,
+                                                   bool onTerrain, float offset);
+    static engine::Routine SyncRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorld, bool complete,
+                                       Cell primaryCell, bool allowShifts, bool waitForOldObjects, Sections sections);
+    static engine::Routine SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, bool waitForOldObjects,
+                                          bool onTerrain, float offset);
+    static engine::Routine MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, bool waitForCommand,
+                                                   bool needToRemoveOldObjects, bool waitForOldObjects,
+                                                   bool fireSyncEvent, bool onTerrain, float offset);
+    static engine::Routine RemoveOldObject(engine::Ref<ActiveGrid> grid, bool waitForOldObjects);
+    static engine::Routine MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
+                                                    bool fireSyncEventOnMove);
+    static engine::Routine DesyncRoutine(engine::Ref<ActiveGrid> grid, bool complete);
+    void PostSync(Sync& sync);
     void SetupInnerAreaAndShiftBoundaryMonitors();
     void SetupActiveCellBoundary();
     void SetFirstAndLastCellInInnerArea();
@@ -228,7 +289,6 @@ private:
     void UpdateBlockToStoredDimensions();
     static engine::Routine LoadAndWait(engine::Ref<ActiveGrid> grid);
     static engine::Routine UnloadAndWait(engine::Ref<ActiveGrid> grid);
-    static engine::Routine DriveMover(engine::Ref<ActiveGrid> grid, engine::Vector3 target);
 
     void AdjustForEndlessCellReset(Cell endlessGridResetAddition);
     bool MovesPlayerInThisShift() const;

@@ -94,7 +94,7 @@ engine::Routine ActiveGrid::LoadAndWait(engine::Ref<ActiveGrid> grid) {
         engine::Vector3 target = grid->PlayerPosition();
         if (const std::optional<float> y = grid->TerrainHeightAtPlayer()) target.y = *y;
         if (grid->playerMover) {
-            co_await DriveMover(grid, target);
+            co_await MovePlayerViaPlayerMover(grid, target, false);
             if (!grid) co_return;
         } else {
             grid->player->transform.SetPosition(target);
@@ -104,23 +104,6 @@ engine::Routine ActiveGrid::LoadAndWait(engine::Ref<ActiveGrid> grid) {
         grid->activeGridState.setPlayerYPositionUsingTerrainHeight = false;
         grid->activeGridState.playerYOffsetWhenSettingBasedOnTerrainHeight = 0;
     }
-}
-
-engine::Routine ActiveGrid::DriveMover(engine::Ref<ActiveGrid> grid, engine::Vector3 target) {
-    engine::Routine move = grid->playerMover->MovePlayerToPosition(grid->player, target);
-    bool reported = false;
-    while (move.Step()) {
-        if (!grid) co_return;
-        if (!reported && grid->playerMover && grid->playerMover->PlayerMoved()) {
-            reported = true;
-            grid->activeGridState.playerMovedDuringMultiFrameAction = true;
-            grid->OnPlayerMoved();
-            if (!grid) co_return;
-        }
-        co_yield engine::Wait(move.CurrentWait());
-        if (!grid) co_return;
-    }
-    if (!reported) grid->OnPlayerMoved();
 }
 
 engine::Routine ActiveGrid::TryUnloadCellObjectsAndWaitForUnloadToComplete() {

@@ -17,6 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class ArgumentNullException : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 /// "OPERATION call on Active Grid with ID N failed." followed by the reason, which brings its own spacing.
 inline std::string Refusal(std::string_view operation, std::int32_t id, std::string_view reason) {
     return fmt::format("{} call on Active Grid with ID {} failed.{}", operation, id, reason);
