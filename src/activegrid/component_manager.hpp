@@ -1,0 +1,93 @@
+#pragma once
+// The one component per scene that brings the streamed world to life: it finds every world and active grid of the
+// scene, reads their saved records, initializes every world and then every grid, loads the grids' cells and starts
+// their monitoring, and saves their records again.
+//
+// With `initializeOnAwake` set, the first phase (reading, initializing, claiming the starting cells) runs when the
+// component is created and the second (activating the starting cells, terrain placement, monitoring) when it
+// starts, both before the first frame. A failure in either clears `errorFree` and is raised again; saves are then
+// refused. Records are read once, and written by Save and at quit when `autoSaveDataOnGameExit` is set.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "activegrid/active_grid.hpp"
+#include "activegrid/persistent_data.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/scene/fields.hpp"
+#include "world/world.hpp"
+#include "world/world_users.hpp"
+
+namespace activegrid {
+
+class DuplicateIDException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ComponentManager final : public engine::Component, public world::IWorldManager, public world::IIdentifiable {
+public:
+    std::int32_t componentManagerID = 0;
+    engine::Ref<PersistentDataController> persistentDataController;
+    bool autoSaveDataOnGameExit = false;
+    bool useCustomSaveLoadSolution = false;
+    bool initializeOnAwake = true;
+    bool suppressWarnings = false;
+
+    std::int32_t ID() const override { return componentManagerID; }
+    world::ManagerPhase Phase() const override { return phase_; }
+    bool SuppressWarnings() const override { return suppressWarnings; }
+    bool IsInitialized() const { return initialized_; }
+    bool ErrorFree() const { return errorFree_; }
+
+    /// Phase 1 now, phase 2 at start or, once started, one frame later. Raises once initialization has begun.
+    void Initialize();
+    /// Writes the manager's record and every persistent, initialized world's and grid's record, in one write.
+    void Save();
+    /// The custom save string: ID?manager record?grid records?world records.
+    std::string GetSaveData();
+    /// Gives the custom save string before initialization.
+    void LoadSaveData(const std::string* saveData);
+
+    world::World* TryGetWorldByID(std::int32_t id) const;
+    ActiveGrid* TryGetActiveGridByID(std::int32_t id) const;
+    const std::map<std::int32_t, engine::Ref<ActiveGrid>>* ActiveGridsInScene() const {
+        return activeGridsInScene_ ? &*activeGridsInScene_ : nullptr;
+    }
+
+    static void Describe(engine::Fields<ComponentManager>& f);
+
+private:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnQuit() override;
+
+    void LoadSaveDataIfNotAlreadyLoaded();
+    void PreLoadConfiguration();
+    void PostLoadConfiguration();
+    void TryGetSaveDataFromPersistentDataController();
+    void LoadSaveDataInternal(const std::vector<std::string_view>* parts);
+    void IncorporateComponentManagerData(std::string_view record);
+    void AppendComponentManagerSaveDataToStringBuilder(std::string& b) const;
+    void InitializePhase1();
+    void InitializePhase2();
+    static engine::Routine InitializePhase2NextFrame(engine::Ref<ComponentManager> manager);
+    template <class F>
+    void Guarded(F&& step);
+
+    world::ManagerPhase phase_ = world::ManagerPhase::Asleep;
+    bool initialized_ = false;
+    bool errorFree_ = true;
+    std::optional<std::map<std::int32_t, engine::Ref<ActiveGrid>>> activeGridsInScene_;
+    std::optional<std::map<std::int32_t, engine::Ref<world::World>>> worldsInScene_;
+    std::set<std::int32_t> obsoleteActiveGrids_, obsoleteWorlds_;
+    std::int32_t activeGridIDGenerationRange_ = 0, worldIDGenerationRange_ = 0;
+    std::string persistentDataSaveKey_;
+    std::string stringBuilderForSaving_;
+};
+
+}  // namespace activegrid
