@@ -55,16 +55,6 @@ void ComponentManager::Describe(engine::Fields<ComponentManager>& f) {
                                                                    &ComponentManager::suppressWarnings);
 }
 
-template <class F>
-void ComponentManager::Guarded(F&& step) {
-    try {
-        step();
-    } catch (...) {
-        errorFree_ = false;
-        throw;
-    }
-}
-
 void ComponentManager::OnCreate() {
     if (initialized_) {
         if (phase_ == world::ManagerPhase::Asleep) phase_ = world::ManagerPhase::Awake_SkipPhase2;

@@ -46,6 +46,9 @@ public:
 
     /// Phase 1 now, phase 2 at start or, once started, one frame later. Raises once initialization has begun.
     void Initialize();
+    /// The same work spread over frames: one world a frame, the grids of one world loading together, one grid's
+    /// monitoring a frame. Needs `initializeOnAwake` off.
+    engine::Routine InitializeGradually();
     /// Writes the manager's record and every persistent, initialized world's and grid's record, in one write.
     void Save();
     /// The custom save string: ID?manager record?grid records?world records.
@@ -76,8 +79,17 @@ private:
     void InitializePhase1();
     void InitializePhase2();
     static engine::Routine InitializePhase2NextFrame(engine::Ref<ComponentManager> manager);
+    static engine::Routine Gradually(engine::Ref<ComponentManager> manager);
+    /// Runs a step of loading or initialization; a failure clears `errorFree` and goes on to the caller.
     template <class F>
-    void Guarded(F&& step);
+    void Guarded(F&& step) {
+        try {
+            step();
+        } catch (...) {
+            errorFree_ = false;
+            throw;
+        }
+    }
 
     world::ManagerPhase phase_ = world::ManagerPhase::Asleep;
     bool initialized_ = false;
@@ -88,6 +100,19 @@ private:
     std::int32_t activeGridIDGenerationRange_ = 0, worldIDGenerationRange_ = 0;
     std::string persistentDataSaveKey_;
     std::string stringBuilderForSaving_;
+};
+
+/// Runs its scene's manager's gradual initialization, then hides the loading screen.
+class ComponentManagerInitializer final : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> loadingCanvasToDisableAfterInitialization;
+
+    void InitializeComponentManagerGradually() { Start(GradualInitialization()); }
+
+    static void Describe(engine::Fields<ComponentManagerInitializer>& f);
+
+private:
+    engine::Routine GradualInitialization();
 };
 
 }  // namespace activegrid

@@ -12,6 +12,7 @@ void RegisterActiveGridComponents(engine::ComponentTypes& types) {
     types.Add<BoundaryMonitor>("BoundaryMonitor");
     types.Add<ActiveGrid>("ActiveGrid");
     types.Add<ComponentManager>("ComponentManager");
+    types.Add<ComponentManagerInitializer>("ComponentManagerInitializer");
     types.Add<PreferenceStorePersistentDataController>("PreferenceStorePersistentDataController");
 }
 

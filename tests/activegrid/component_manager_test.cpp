@@ -167,5 +167,26 @@ TEST_F(Manager, TheCustomSaveStringCarriesEveryRecordAndRefusesAnotherManagers) 
     EXPECT_EQ(m.GetSaveData(), "5?X;X;X;X?X?3:" + w->GetPersistentStringSaveData());
 }
 
+TEST_F(Manager, GradualStartLoadsTheGridsOfAWorldTogetherAndThenHidesTheLoadingScreen) {
+    Scene({150, 0, 150}, false);
+    ActiveGrid& second = MakeGrid(engine::Vector3{650, 0, 650});
+    second.activeGridID = 9;
+    engine::SceneObject& canvas = engine->CreateObject("Loading");
+    auto& init = engine->CreateObject("Initializer").AddComponent<ComponentManagerInitializer>();
+    init.loadingCanvasToDisableAfterInitialization = canvas;
+    Frames(1);
+    init.InitializeComponentManagerGradually();
+    for (int i = 0; i < 600 && canvas.ActiveSelf(); ++i) Frames(1);
+    EXPECT_FALSE(canvas.ActiveSelf());
+    EXPECT_TRUE(cm->IsInitialized());
+    EXPECT_FALSE(grid->IsBusy());
+    EXPECT_FALSE(second.IsBusy());
+    ASSERT_TRUE(Settle(*w));
+    EXPECT_EQ(ActiveCells().size(), 18u);
+    // Initializing again is refused.
+    engine::Routine again = cm->InitializeGradually();
+    EXPECT_THROW(again.Step(), world::InvalidOperationException);
+}
+
 }  // namespace
 }  // namespace activegrid
