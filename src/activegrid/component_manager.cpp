@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/scene/engine.hpp"
 #include "world/errors.hpp"
+#include "world/sub_controllers.hpp"
 
 namespace activegrid {
 
@@ -21,6 +23,14 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
         if (end == std::string_view::npos) return parts;
         start = end + 1;
     }
+}
+
+float ReadFloat(std::string_view s) {
+    float v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        throw world::InvalidSaveDataException(fmt::format("'{}' is not a number.", s));
+    return v;
 }
 
 std::int32_t ReadInt(std::string_view s) {
@@ -136,6 +146,14 @@ void ComponentManager::LoadSaveDataIfNotAlreadyLoaded() {
 }
 
 void ComponentManager::PreLoadConfiguration() {
+    for (std::size_t i = worldPrototypes.size(); i-- > 0;) {
+        const world::World* p = worldPrototypes[i].TryGet();
+        if (!p || !p->primaryCellObjectSubController || !p->worldGrid)
+            throw world::RequiredComponentNotFoundException(
+                fmt::format("World Prototype {} is missing a PrimaryCellObjectSubController Component and/or a "
+                            "WorldGrid! Add the missing components/scriptable object or remove the prototype.",
+                            i + 1));
+    }
     if (!useCustomSaveLoadSolution && !persistentDataController)
         throw world::RequiredComponentNotFoundException(
             fmt::format("No Persistent Data Controller could be found for the Component Manager with ID {}. Drag one "
@@ -274,12 +292,31 @@ void ComponentManager::IncorporateComponentManagerData(std::string_view record) 
     };
     removeObsolete(parts[0], obsoleteActiveGrids_, *activeGridsInScene_, [](ActiveGrid&) {});
     removeObsolete(parts[1], obsoleteWorlds_, *worldsInScene_, [](world::World& w) { w.RemovePreviewObjects(); });
-    // Grids and worlds made at run time are never made in this program, so entries of them cannot name a prototype
-    // that exists; they are read for their form only.
-    for (std::size_t i : {std::size_t{2}, std::size_t{3}}) {
-        if (parts[i] == "X") continue;
-        for (std::string_view entry : Split(parts[i], '/')) ReadInt(Split(entry, '|')[0]);
-    }
+    // Grids and worlds made at run time in an earlier run are made again, before any record is read.
+    if (parts[2] != "X")
+        for (std::string_view entry : Split(parts[2], '/')) {
+            const std::vector<std::string_view> f = Split(entry, '|');
+            if (f.size() < 2) throw world::InvalidSaveDataException("A saved run-time Active Grid has no prototype.");
+            const std::int32_t id = ReadInt(f[0]), n = ReadInt(f[1]);
+            RemoveDuplicateGridIfOneExist(id);
+            if (!IsValidPrototype(n, false))
+                throw world::InvalidSaveDataException(fmt::format("No Active Grid prototype {} exists.", n));
+            CreateActiveGrid_Internal(id, n, true);
+        }
+    if (parts[3] != "X")
+        for (std::string_view entry : Split(parts[3], '/')) {
+            const std::vector<std::string_view> f = Split(entry, '|');
+            if (f.size() < 2) throw world::InvalidSaveDataException("A saved run-time World has no prototype.");
+            const std::int32_t id = ReadInt(f[0]), n = ReadInt(f[1]);
+            RemoveDuplicateWorldIfOneExist(id);
+            if (!IsValidPrototype(n, true))
+                throw world::InvalidSaveDataException(fmt::format("No World prototype {} exists.", n));
+            world::World& w = CreateWorld_Internal(id, n, true);
+            if (f.size() == 5) {
+                w.worldOrigin = {ReadFloat(f[2]), ReadFloat(f[3]), ReadFloat(f[4])};
+                w.useThisObjectsPositionAsWorldOrigin = false;
+            }
+        }
 }
 
 void ComponentManager::AppendComponentManagerSaveDataToStringBuilder(std::string& b) const {
@@ -289,7 +326,7 @@ void ComponentManager::AppendComponentManagerSaveDataToStringBuilder(std::string
     b += ';';
     bool any = false;
     for (const auto& [id, g] : *activeGridsInScene_)
-        if (g && g->runtimeCreated && g->IsActiveGridPersistent()) {
+        if (g && g->runtimeCreated && g->IsActiveGridPersistent() && g->IsInitialized()) {
             fmt::format_to(std::back_inserter(b), "{}{}|{}", any ? "/" : "", id, g->prototypeCreatedFrom);
             any = true;
         }
@@ -297,7 +334,7 @@ void ComponentManager::AppendComponentManagerSaveDataToStringBuilder(std::string
     b += ';';
     any = false;
     for (const auto& [id, w] : *worldsInScene_)
-        if (w && w->runtimeCreated && w->IsWorldPersistent()) {
+        if (w && w->runtimeCreated && w->IsWorldPersistent() && w->IsInitialized()) {
             fmt::format_to(std::back_inserter(b), "{}{}|{}", any ? "/" : "", id, w->prototypeConstructedFrom);
             any = true;
         }

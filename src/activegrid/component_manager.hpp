@@ -29,10 +29,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class InvalidPrototypeException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+class InvalidIDException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What a world made at run time may be given in place of its prototype's values.
+struct WorldCreationOptions {
+    const std::string* persistentDataToSetStateFrom = nullptr;
+    const std::string* alternateGroupNameToUse = nullptr;
+    bool allowAlternateGroupNameToOverwriteGroupNameFromPersistentData = false;
+    std::optional<engine::Vector3> alternateWorldOrigin;
+    bool allowAlternateWorldOriginToOverwriteWorldOriginFromPersistetnData = false;
+    std::optional<Cell> alternateOriginCell;
+    bool allowAlternateOriginCellToOverwriteOriginCellFromPersistentData = false;
+};
+
 class ComponentManager final : public engine::Component, public world::IWorldManager, public world::IIdentifiable {
 public:
     std::int32_t componentManagerID = 0;
     engine::Ref<PersistentDataController> persistentDataController;
+    std::vector<engine::Ref<ActiveGrid>> activeGridPrototypes;  ///< numbered from 1
+    std::vector<engine::Ref<world::World>> worldPrototypes;     ///< numbered from 1
     bool autoSaveDataOnGameExit = false;
     bool useCustomSaveLoadSolution = false;
     bool initializeOnAwake = true;
@@ -55,6 +77,28 @@ public:
     std::string GetSaveData();
     /// Gives the custom save string before initialization.
     void LoadSaveData(const std::string* saveData);
+
+    // Run-time creation and destruction (component_manager_runtime.cpp). A new world or grid is a copy of its
+    // prototype with a fresh ID that no other uses and none obsolete holds; a scene-placed one destroyed is
+    // destroyed again in the next run.
+    using WorldOptions = WorldCreationOptions;
+    world::World& CreatePersistentWorld(std::int32_t prototypeToConstructWorldFrom, const WorldOptions& options = {});
+    world::World& CreateNonPersistentWorld(std::int32_t prototypeToConstructWorldFrom,
+                                           const WorldOptions& options = {});
+    ActiveGrid& CreatePersistentActiveGrid(std::int32_t prototypeToConstructGridFrom,
+                                           const std::string* persistentDataToSetStateFrom = nullptr,
+                                           world::World* alternatePersistentWorldToSyncTo = nullptr,
+                                           bool allowAlternateWorldToOverwriteWorldFromPersistentData = false);
+    ActiveGrid& CreateNonPersistentActiveGrid(std::int32_t prototypeToConstructGridFrom,
+                                              const std::string* persistentDataToSetStateFrom = nullptr,
+                                              world::World* alternateWorldToSyncTo = nullptr,
+                                              bool allowAlternateWorldToOverwriteWorldFromPersistentData = false,
+                                              engine::Ref<engine::SceneObject> alternatePlayerToAssociateWithGrid = {},
+                                              engine::Ref<PlayerMover> playerMoverToAssociateWithGrid = {});
+    void DestroyWorld(std::int32_t IDOfWorldToDestroy);
+    engine::Routine DestroyWorldAndWaitForCellObjectsToBeRemoved(std::int32_t IDOfWorldToDestroy);
+    void DestroyActiveGrid(std::int32_t IDOfActiveGridToDestroy);
+    engine::Routine DestroyActiveGridAfterRemovingCellUsers(std::int32_t IDOfActiveGridToDestroy);
 
     world::World* TryGetWorldByID(std::int32_t id) const;
     ActiveGrid* TryGetActiveGridByID(std::int32_t id) const;
@@ -80,6 +124,19 @@ private:
     void InitializePhase2();
     static engine::Routine InitializePhase2NextFrame(engine::Ref<ComponentManager> manager);
     static engine::Routine Gradually(engine::Ref<ComponentManager> manager);
+    bool IsValidPrototype(std::int32_t n, bool world) const;
+    world::World& CreateWorld(std::int32_t prototype, const WorldOptions& options, bool persistent);
+    world::World& CreateWorld_Internal(std::int32_t id, std::int32_t prototype, bool persistent);
+    ActiveGrid& CreateActiveGrid(std::int32_t prototype, const std::string* record, world::World* worldToSyncTo,
+                                 bool allowOverwrite, engine::Ref<engine::SceneObject> player,
+                                 engine::Ref<PlayerMover> mover, bool persistent);
+    ActiveGrid& CreateActiveGrid_Internal(std::int32_t id, std::int32_t prototype, bool persistent);
+    template <class Map>
+    std::int32_t CreateUniqueID(const Map& map, const std::set<std::int32_t>& obsolete, std::int32_t& range);
+    void RemoveDuplicateGridIfOneExist(std::int32_t id);
+    void RemoveDuplicateWorldIfOneExist(std::int32_t id);
+    static engine::Routine DestroyWorldRoutine(engine::Ref<ComponentManager> manager, std::int32_t id);
+    static engine::Routine DestroyGridRoutine(engine::Ref<ComponentManager> manager, std::int32_t id);
     /// Runs a step of loading or initialization; a failure clears `errorFree` and goes on to the caller.
     template <class F>
     void Guarded(F&& step) {

@@ -188,5 +188,63 @@ TEST_F(Manager, GradualStartLoadsTheGridsOfAWorldTogetherAndThenHidesTheLoadingS
     EXPECT_THROW(again.Step(), world::InvalidOperationException);
 }
 
+TEST_F(Manager, GridsMadeAndDestroyedAtRunTimeComeBackTheNextRunAsTheyWere) {
+    Scene({150, 0, 150});
+    Frames(1);
+    // A prototype made after the scene was read, so that it is no grid of the scene.
+    ActiveGrid& prototype = MakeGrid(engine::Vector3{450, 0, 450});
+    prototype.activeGridID = 100;
+    cm->activeGridPrototypes = {prototype};
+    try {
+        cm->CreatePersistentActiveGrid(2);
+        ADD_FAILURE() << "no refusal";
+    } catch (const InvalidPrototypeException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "CreatePersistentActiveGrid failed because the value passed in for prototypeToConstructGridFrom (2) "
+                  "is not associated with a valid prototype. Prototype must be in the range of 1 to [Number of "
+                  "Prototypes]. Did you remove the prototype in the inspector? Also make sure that prototype field has "
+                  "been set in the inspector.");
+    }
+    ActiveGrid& made = cm->CreatePersistentActiveGrid(1);
+    EXPECT_NE(made.ID(), 8);
+    EXPECT_TRUE(made.IsInitialized());
+    EXPECT_FALSE(made.AreCellUsersLoaded());  // until asked
+    const std::int32_t madeID = made.ID();
+
+    // One whose set-up fails is not remembered: it would fail every later start.
+    prototype.player = nullptr;
+    EXPECT_ANY_THROW(cm->CreatePersistentActiveGrid(1));
+    prototype.player = made.player;
+
+    cm->DestroyActiveGrid(8);
+    EXPECT_THROW(cm->DestroyActiveGrid(8), InvalidIDException);
+    cm->Save();
+    EXPECT_EQ(saved.at("Park_CM_0"), fmt::format("8;X;{}|1;X", madeID));
+
+    // The next run: the scene's grid 8 goes again, the made grid is made again from its prototype.
+    cm = nullptr;
+    engine.reset();
+    MakeWorld2D();
+    w->worldID = 3;
+    ActiveGrid& again = MakeGrid(engine::Vector3{150, 0, 150});
+    again.activeGridID = 8;
+    ActiveGrid& proto = MakeGrid(engine::Vector3{450, 0, 450});
+    proto.activeGridID = 100;
+    engine::SceneObject& o = engine->CreateObject("Manager");
+    o.SetActive(false);
+    store = &o.AddComponent<MemoryStore>();
+    store->data = &saved;
+    store->sceneID = "Park";
+    cm = &o.AddComponent<ComponentManager>();
+    cm->persistentDataController = store;
+    cm->activeGridPrototypes = {proto};
+    o.SetActive(true);
+    EXPECT_TRUE(cm->ErrorFree());
+    EXPECT_EQ(cm->TryGetActiveGridByID(8), nullptr);
+    ActiveGrid* remade = cm->TryGetActiveGridByID(madeID);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_TRUE(remade->IsInitialized());
+}
+
 }  // namespace
 }  // namespace activegrid
