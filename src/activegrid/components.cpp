@@ -3,6 +3,7 @@
 #include "activegrid/active_grid.hpp"
 #include "activegrid/boundary_monitor.hpp"
 #include "activegrid/component_manager.hpp"
+#include "activegrid/distance_sub_controller.hpp"
 #include "activegrid/persistent_data.hpp"
 #include "engine/scene/component_types.hpp"
 
@@ -13,6 +14,7 @@ void RegisterActiveGridComponents(engine::ComponentTypes& types) {
     types.Add<ActiveGrid>("ActiveGrid");
     types.Add<ComponentManager>("ComponentManager");
     types.Add<ComponentManagerInitializer>("ComponentManagerInitializer");
+    types.Add<DistanceBasedPrimaryCellObjectSubController>("DistanceBasedPrimaryCellObjectSubController");
     types.Add<PreferenceStorePersistentDataController>("PreferenceStorePersistentDataController");
 }
 
