@@ -137,6 +137,11 @@ void ActiveGrid::SetUpBlock() {
     } else if (!Is3D()) {
         s.primaryCellLayer = 1;
     }
+    SetUpBlockFromPrimaryCell();
+}
+
+void ActiveGrid::SetUpBlockFromPrimaryCell() {
+    const ActiveGridState& s = activeGridState;
     const Cell primary = s.PrimaryCell() - Cell(1, 1, 1);
     if (activeGridCells_)
         activeGridTypeSpecificLogic_->ReassignActiveGridCellIndexesUsingPrimaryCell(primary);

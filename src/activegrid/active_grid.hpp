@@ -170,6 +170,12 @@ public:
     /// A placement on the terrain left by an action the last run did not complete, and a terrain to place on.
     bool DoesPlayerYPositionNeedUpdatingToTerrainLocation() const;
     void UpdatePlayerYPositionToTerrainLocation();
+    /// Makes a one-based endless-grid cell the world's origin cell and places the block where the player will be;
+    /// optionally moves the player. Only for the world's only user.
+    engine::Routine TryMakeCellOriginCell(Cell cell, bool disablePlayerDuringChange, bool movePlayerAfterChange,
+                                          std::optional<engine::Vector3> playerPositionAfterChange,
+                                          bool setPlayerYPositionBasedOnTerrain, float playerYOffset,
+                                          bool positionRelativeToOriginCell);
     /// Resizes an outer-ring block; refused for a sectioned grid and while busy. No range check is made.
     void TryChangeGridDimensions(ActiveGridDimensions newGridDimensions);
 
@@ -224,6 +230,8 @@ private:
 
     void CreateMonitorIfMissing();
     void SetUpBlock();
+    /// Re-anchors the block, or makes it, at the state's primary cell.
+    void SetUpBlockFromPrimaryCell();
     bool IsPersistentDataAccurateGivenPlayerPosition() const;
     struct Sections {
         std::int32_t layer = 0, row = 0, column = 0;
@@ -263,6 +271,9 @@ private:
     static engine::Routine MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
                                                     bool fireSyncEventOnMove);
     static engine::Routine DesyncRoutine(engine::Ref<ActiveGrid> grid, bool complete);
+    static engine::Routine OriginChangeRoutine(engine::Ref<ActiveGrid> grid, Cell cell, bool disablePlayer,
+                                               bool movePlayer, std::optional<engine::Vector3> positionAfter,
+                                               bool onTerrain, float offset, bool relative);
     void PostSync(Sync& sync);
     void SetupInnerAreaAndShiftBoundaryMonitors();
     void SetupActiveCellBoundary();

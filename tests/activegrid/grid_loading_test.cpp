@@ -132,3 +132,58 @@ TEST_F(Loading, ResizingReanchorsOnThePlayersCellAndKeepsSharedCells) {
 
 }  // namespace
 }  // namespace activegrid
+
+namespace activegrid {
+namespace {
+
+class Origin : public testing::GridTest {};
+
+TEST_F(Origin, ANewOriginCellRenumbersTheBlockAroundThePlayerAndWaitsForTheWorld) {
+    MakeWorld2D();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*w));
+    engine::Routine change = g.TryMakeCellOriginCell(world::Cell(3, 3, 1), false, false, std::nullopt, false, 0, false);
+    ASSERT_TRUE(change.Step());
+    EXPECT_TRUE(g.IsBusy());
+    for (int i = 0; i < 400 && change.Step(); ++i) Frames(1);
+    ASSERT_TRUE(change.Done());
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_EQ(w->OriginCell(), world::Cell(3, 3, 1));
+    // The player stands where it stood, now in endless cell (3, 3): the first cell of the inner area.
+    EXPECT_EQ(g.player->transform.Position(), (engine::Vector3{150, 0, 150}));
+    EXPECT_EQ(g.Block()->FirstCellInInnerArea(), world::Cell(3, 3));
+    EXPECT_EQ(g.ActiveCell(), world::Cell(3, 3));
+    ASSERT_TRUE(Settle(*w));
+    EXPECT_EQ(ActiveCells().size(), 9u);
+    EXPECT_EQ(ActiveCells().front(), world::Cell(2, 2));
+}
+
+TEST_F(Origin, AGridThatHoldsNoCellsClaimsNoneAndASharedWorldIsRefused) {
+    MakeWorld2D();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    engine::Routine change = g.TryMakeCellOriginCell(world::Cell(3, 3, 1), false, false, std::nullopt, false, 0, false);
+    for (int i = 0; i < 400 && change.Step(); ++i) Frames(1);
+    ASSERT_TRUE(Settle(*w));
+    EXPECT_TRUE(ActiveCells().empty());
+
+    ActiveGrid& other = MakeGrid(engine::Vector3{150, 0, 150});
+    other.Initialize(&manager);
+    engine::Routine refused =
+        g.TryMakeCellOriginCell(world::Cell(1, 1, 1), false, false, std::nullopt, false, 0, false);
+    try {
+        refused.Step();
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "TryMakeCellOriginCell on Active Grid with ID 0 failed. The world the Active Grid is synced to has "
+                  "more than 1 user registered. This method is only useable when the Active Grid is the only user "
+                  "registered with the World.");
+    }
+    EXPECT_FALSE(g.IsBusy());
+}
+
+}  // namespace
+}  // namespace activegrid
