@@ -1,4 +1,5 @@
 #include "world/components.hpp"
+#include "activegrid/components.hpp"
 #include "app/program.hpp"
 #include "dinosaurs/dinosaur_components.hpp"
 #include "engine/animation/animation_components.hpp"
@@ -26,6 +27,7 @@ void RegisterComponents(engine::Engine& engine) {
     engine::RegisterAudioComponents(types);
     shell::RegisterShellComponents(types);
     world::RegisterWorldComponents(types);
+    activegrid::RegisterActiveGridComponents(types);
     dinosaurs::RegisterDinosaurComponents(types);
     engine::Resources& resources = engine.GetResources();
     engine::RegisterGraphicsLoaders(resources);

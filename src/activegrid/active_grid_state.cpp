@@ -1,0 +1,209 @@
+#include "activegrid/active_grid_state.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "world/errors.hpp"
+#include "world/world.hpp"
+
+namespace activegrid {
+
+namespace {
+
+// Sizes beyond these cannot be a block anyone streams; they would overflow or hang the layout.
+constexpr std::int32_t kMaxInnerSize = 1024;
+constexpr std::int64_t kMaxBlockCells = 1 << 20;
+constexpr std::int32_t kMaxCellIndex = 1 << 28;
+constexpr float kMaxCoordinate = 1e9f;
+
+/// Seven significant digits, a capital E for large and small magnitudes, never the locale: 10.5, -3.25, 1.5E+07.
+void AppendNumber(std::string& out, float v) { fmt::format_to(std::back_inserter(out), "{:.7G}", v); }
+const char* Flag(bool b) { return b ? "True" : "False"; }
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = s.find(separator, start);
+        parts.push_back(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+[[noreturn]] void Fail(const char* what, std::size_t field, std::string_view text) {
+    throw world::InvalidSaveDataException(
+        fmt::format("The Active Grid save record is invalid: field {} ('{}') {}.", field, text, what));
+}
+
+std::int32_t ReadInt(std::string_view s, std::size_t field, std::int32_t low, std::int32_t high) {
+    std::string_view t = Trim(s);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) Fail("is not an integer", field, s);
+    if (v < low || v > high) Fail("is out of range", field, s);
+    return v;
+}
+
+bool ReadBool(std::string_view s, std::size_t field) {
+    const std::string_view t = Trim(s);
+    auto is = [&](std::string_view word) {
+        return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+               });
+    };
+    if (is("true")) return true;
+    if (is("false")) return false;
+    Fail("is not True or False", field, s);
+}
+
+/// A decimal point; a comma too when the number was written where the comma is the separator.
+float ReadFloat(std::string_view s, std::size_t field, bool acceptComma) {
+    std::string t(Trim(s));
+    if (acceptComma) std::replace(t.begin(), t.end(), ',', '.');
+    std::string_view v = t;
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    float f = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size()) Fail("is not a number", field, s);
+    if (!std::isfinite(f) || std::fabs(f) > kMaxCoordinate) Fail("is out of range", field, s);
+    return f;
+}
+
+bool IsAtLeastMove(MultiFrameActionType t) { return t >= MultiFrameActionType::MoveToLocation; }
+bool ChangesWorld(MultiFrameActionType t) {
+    return t == MultiFrameActionType::Desync || t >= MultiFrameActionType::SyncToNewWorld;
+}
+bool PlacesOnTerrain(MultiFrameActionType t) {
+    return t == MultiFrameActionType::MoveToLocation || t == MultiFrameActionType::SyncToNewWorldAroundPlayer ||
+           t == MultiFrameActionType::MoveToLocationAndSyncToNewWorld;
+}
+
+}  // namespace
+
+ActiveGridState ActiveGridState::CopySettings(const ActiveGridState& from) {
+    ActiveGridState s;
+    s.cellObjectsEnabled = from.cellObjectsEnabled;
+    s.monitorInnerAreaBoundaries = from.monitorInnerAreaBoundaries;
+    s.monitorWorldShiftBoundaries = from.monitorWorldShiftBoundaries;
+    s.innerLayers = from.innerLayers;
+    s.innerRows = from.innerRows;
+    s.innerColumns = from.innerColumns;
+    s.outerRingWidth = from.outerRingWidth;
+    s.idOfSyncedToWorld = from.idOfSyncedToWorld;
+    s.primaryCellLayer = from.primaryCellLayer;
+    s.primaryCellRow = from.primaryCellRow;
+    s.primaryCellColumn = from.primaryCellColumn;
+    s.layerOfSection = from.layerOfSection;
+    s.rowOfSection = from.rowOfSection;
+    s.columnOfSection = from.columnOfSection;
+    s.setPlayerYPositionUsingTerrainHeight = from.setPlayerYPositionUsingTerrainHeight;
+    s.playerYOffsetWhenSettingBasedOnTerrainHeight = from.playerYOffsetWhenSettingBasedOnTerrainHeight;
+    return s;
+}
+
+void AppendRecord(std::string& b, const ActiveGridState& s, const RecordContext& context) {
+    const bool running = s.multiFrameActionExecuting;
+    const bool completeOrMoved =
+        running && (s.completeActionNextSessionIfGameExitsBeforeActionCompletes || s.playerMovedDuringMultiFrameAction);
+    const bool notYetMoved =
+        running && s.completeActionNextSessionIfGameExitsBeforeActionCompletes && !s.playerMovedDuringMultiFrameAction;
+    const MultiFrameActionType type = s.multiFrameActionType;
+    const bool ruleA = completeOrMoved && IsAtLeastMove(type);
+    const bool ruleB = completeOrMoved && ChangesWorld(type);
+    const bool ruleC = notYetMoved && PlacesOnTerrain(type);
+
+    const Cell primary = ruleA ? s.primaryCellOfGridAfterActionCompletes + Cell(1, 1, 1) : s.PrimaryCell();
+    fmt::format_to(std::back_inserter(b), "{}/{}/{}/{}/{}/{}/{}/", s.innerLayers, s.innerRows, s.innerColumns,
+                   s.outerRingWidth, primary.layer, primary.row, primary.column);
+    std::optional<std::int32_t> worldID = context.persistentWorldID;
+    if (ruleB)
+        worldID = s.worldToSyncTo && s.isWorldToSyncToPersistent ? std::optional(s.worldToSyncToID) : std::nullopt;
+    if (worldID)
+        fmt::format_to(std::back_inserter(b), "{}/", *worldID);
+    else
+        b += "X/";
+    if (ruleA)
+        fmt::format_to(std::back_inserter(b), "{}/{}/{}/", s.layerOfSectionAfterActionCompletes,
+                       s.rowOfSectionAfterActionCompletes, s.columnOfSectionAfterActionCompletes);
+    else
+        fmt::format_to(std::back_inserter(b), "{}/{}/{}/", s.layerOfSection, s.rowOfSection, s.columnOfSection);
+    fmt::format_to(std::back_inserter(b), "{}/{}/{}/{}/", Flag(s.cellObjectsEnabled),
+                   Flag(s.monitorInnerAreaBoundaries), Flag(s.monitorWorldShiftBoundaries),
+                   Flag(ruleC && s.setPlayerYPositionUsingTerrainHeight));
+    AppendNumber(b, ruleC ? s.playerYOffsetWhenSettingBasedOnTerrainHeight : 0.0f);
+
+    if (!context.playerPosition) return;
+    engine::Vector3 p = *context.playerPosition;
+    if (notYetMoved && type == MultiFrameActionType::WorldShift) p = p + s.amountToMoveGridOrPositionToMoveGridTo;
+    if (notYetMoved &&
+        (type == MultiFrameActionType::MoveToLocation || type == MultiFrameActionType::MoveToLocationAndSyncToNewWorld))
+        p = s.amountToMoveGridOrPositionToMoveGridTo;
+    b += ';';
+    AppendNumber(b, p.x);
+    b += '/';
+    AppendNumber(b, p.y);
+    b += '/';
+    AppendNumber(b, p.z);
+}
+
+ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& current, bool hasPlayer) {
+    ParsedRecord r{current, false, std::nullopt};
+    const std::vector<std::string_view> parts = Split(saveData, ';');
+    const std::vector<std::string_view> f = Split(parts[0], '/');
+    if (f.size() < 14 || f.size() == 15)
+        throw world::InvalidSaveDataException(fmt::format(
+            "The Active Grid save record is invalid: it has {} fields, where 14 or 16 are read.", f.size()));
+
+    ActiveGridState& s = r.state;
+    s.innerLayers = ReadInt(f[0], 1, 1, kMaxInnerSize);
+    s.innerRows = ReadInt(f[1], 2, 1, kMaxInnerSize);
+    s.innerColumns = ReadInt(f[2], 3, 1, kMaxInnerSize);
+    s.outerRingWidth = ReadInt(f[3], 4, 0, kMaxInnerSize);
+    const auto side = [&](std::int32_t inner) { return std::int64_t{inner} + 2 * std::int64_t{s.outerRingWidth}; };
+    if (side(s.innerLayers) * side(s.innerRows) * side(s.innerColumns) > kMaxBlockCells)
+        Fail("makes a block too large to stream", 4, f[3]);
+    s.primaryCellLayer = ReadInt(f[4], 5, -kMaxCellIndex, kMaxCellIndex);
+    s.primaryCellRow = ReadInt(f[5], 6, -kMaxCellIndex, kMaxCellIndex);
+    s.primaryCellColumn = ReadInt(f[6], 7, -kMaxCellIndex, kMaxCellIndex);
+    if (!s.ignoreWorldInPersistentData && Trim(f[7]) != "X") {
+        s.idOfSyncedToWorld = ReadInt(f[7], 8, INT32_MIN, INT32_MAX);
+        r.foundWorld = true;
+    }
+    const auto section = [&](std::size_t i) {
+        const std::int32_t v = ReadInt(f[i], i + 1, INT32_MIN, INT32_MAX);
+        return v == 0 || v == 1 ? v : 0;
+    };
+    s.layerOfSection = section(8);
+    s.rowOfSection = section(9);
+    s.columnOfSection = section(10);
+    s.cellObjectsEnabled = ReadBool(f[11], 12);
+    s.monitorInnerAreaBoundaries = ReadBool(f[12], 13);
+    s.monitorWorldShiftBoundaries = ReadBool(f[13], 14);
+    if (f.size() >= 16) {
+        s.setPlayerYPositionUsingTerrainHeight = ReadBool(f[14], 15);
+        s.playerYOffsetWhenSettingBasedOnTerrainHeight = ReadFloat(f[15], 16, true);
+    }
+    if (hasPlayer && parts.size() == 2) {
+        const std::vector<std::string_view> p = Split(parts[1], '/');
+        if (p.size() < 3)
+            throw world::InvalidSaveDataException(
+                "The Active Grid save record is invalid: its player position has fewer than three coordinates.");
+        r.position =
+            engine::Vector3{ReadFloat(p[0], 17, false), ReadFloat(p[1], 18, false), ReadFloat(p[2], 19, false)};
+    }
+    return r;
+}
+
+}  // namespace activegrid

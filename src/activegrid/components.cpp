@@ -1,0 +1,21 @@
+#include "activegrid/components.hpp"
+
+#include "activegrid/active_grid.hpp"
+#include "activegrid/boundary_monitor.hpp"
+#include "activegrid/component_manager.hpp"
+#include "activegrid/distance_sub_controller.hpp"
+#include "activegrid/persistent_data.hpp"
+#include "engine/scene/component_types.hpp"
+
+namespace activegrid {
+
+void RegisterActiveGridComponents(engine::ComponentTypes& types) {
+    types.Add<BoundaryMonitor>("BoundaryMonitor");
+    types.Add<ActiveGrid>("ActiveGrid");
+    types.Add<ComponentManager>("ComponentManager");
+    types.Add<ComponentManagerInitializer>("ComponentManagerInitializer");
+    types.Add<DistanceBasedPrimaryCellObjectSubController>("DistanceBasedPrimaryCellObjectSubController");
+    types.Add<PreferenceStorePersistentDataController>("PreferenceStorePersistentDataController");
+}
+
+}  // namespace activegrid

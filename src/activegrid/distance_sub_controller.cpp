@@ -1,0 +1,150 @@
+#include "activegrid/distance_sub_controller.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "world/world.hpp"
+#include "world/world_cell.hpp"
+
+namespace activegrid {
+
+DistanceBasedPrimaryCellObjectSubController::DistanceUser::DistanceUser(world::ICellObjectGroup& group,
+                                                                        std::int32_t loaderID)
+    : User(loaderID),
+      threeDimensional_(group.GroupWorld().WorldGrid()->IsWorldGrid3D()),
+      pool_(16, world::CellComparer{threeDimensional_}, world::CellComparer{threeDimensional_}) {}
+
+std::int32_t DistanceBasedPrimaryCellObjectSubController::DistanceUser::Distance(Cell a, Cell b) const {
+    return threeDimensional_ ? CalculateDistanceBetweenCells3D(a, b) : CalculateDistanceBetweenCells2D(a, b);
+}
+
+std::int32_t DistanceBasedPrimaryCellObjectSubController::CalculateDistanceBetweenCells2D(Cell a, Cell b) {
+    return std::max(std::abs(a.row - b.row), std::abs(a.column - b.column));
+}
+
+std::int32_t DistanceBasedPrimaryCellObjectSubController::CalculateDistanceBetweenCells3D(Cell a, Cell b) {
+    return std::max(CalculateDistanceBetweenCells2D(a, b), std::abs(a.layer - b.layer));
+}
+
+void DistanceBasedPrimaryCellObjectSubController::Describe(
+    engine::Fields<DistanceBasedPrimaryCellObjectSubController>& f) {
+    f.Include<world::PrimaryCellObjectSubController>();
+    f("activeGrids", &DistanceBasedPrimaryCellObjectSubController::activeGrids)(
+        "distanceToDestroyObjects", &DistanceBasedPrimaryCellObjectSubController::distanceToDestroyObjects)(
+        "checkFrequency", &DistanceBasedPrimaryCellObjectSubController::checkFrequency);
+}
+
+std::unique_ptr<world::PrimaryCellObjectSubController::User> DistanceBasedPrimaryCellObjectSubController::CreateNewUser(
+    world::ICellObjectGroup& group, std::int32_t loaderID) {
+    return std::make_unique<DistanceUser>(group, loaderID);
+}
+
+DistanceBasedPrimaryCellObjectSubController::DistanceUser* DistanceBasedPrimaryCellObjectSubController::FindUser(
+    std::int32_t id) const {
+    const auto* users = RegisteredUsers();
+    if (!users || id < 0 || static_cast<std::size_t>(id) >= users->Capacity()) return nullptr;
+    return dynamic_cast<DistanceUser*>((*users)[id].get());
+}
+
+void DistanceBasedPrimaryCellObjectSubController::OnStart() {
+    if (activeGrids.empty())
+        for (ActiveGrid* g : Object().GetComponents<ActiveGrid>()) activeGrids.emplace_back(g);
+    if (activeGrids.empty())
+        throw std::runtime_error("No Active Grids found. One is needed for this component to work properly.");
+    const engine::Ref<DistanceBasedPrimaryCellObjectSubController> self(this);
+    for (engine::Ref<ActiveGrid>& g : activeGrids)
+        if (ActiveGrid* grid = g.TryGet())
+            grid->CellPlayerIsInChanged.Subscribe(engine::Ref<engine::EngineObject>(this),
+                                                  [self](ActiveGrid& sender, const CellPlayerIsInChangedEventArgs& e) {
+                                                      if (auto* s = self.TryGet())
+                                                          s->OnCellPlayerIsInChanged(sender, e);
+                                                  });
+    Start(DestroyObsoleteObjects());
+}
+
+void DistanceBasedPrimaryCellObjectSubController::OnCellPlayerIsInChanged(ActiveGrid& sender,
+                                                                          const CellPlayerIsInChangedEventArgs& args) {
+    // A grid that serves no world here has no record to update.
+    world::World* w = sender.WorldSyncedTo();
+    if (!w) return;
+    const std::int32_t id = w->PrimaryCellObjectSubControllerID();
+    DistanceUser* user = FindUser(id);
+    if (!user || !w->primaryCellObjectSubController || w->primaryCellObjectSubController.TryGet() != this) return;
+    user->cellPlayerIsIn = args.EndlessGridCellPlayerIsIn;
+    for (const auto& [cell, object] : user->KeptObjects())
+        if (user->Distance(user->cellPlayerIsIn, cell) >= distanceToDestroyObjects)
+            obsoleteObjectsToDestroy_.push_back({id, cell});
+}
+
+engine::Routine DistanceBasedPrimaryCellObjectSubController::DestroyObsoleteObjects() {
+    for (;;) {
+        if (obsoleteObjectsToDestroy_.empty()) {
+            co_yield engine::Seconds{checkFrequency};
+            continue;
+        }
+        for (std::size_t i = 0; i < obsoleteObjectsToDestroy_.size(); ++i) {
+            const ObsoleteObject mark = obsoleteObjectsToDestroy_[i];
+            // Marks of a world that has gone since are dropped.
+            DistanceUser* user = FindUser(mark.userID);
+            if (!user) continue;
+            auto it = user->KeptObjects().find(mark.owningCell);
+            if (it == user->KeptObjects().end()) continue;
+            const engine::Ref<engine::SceneObject> object = it->second;
+            user->KeptObjects().erase(it);
+            co_await DestroyObject(object);
+        }
+        obsoleteObjectsToDestroy_.clear();
+    }
+}
+
+void DistanceBasedPrimaryCellObjectSubController::AttachKeptObjects(world::CellList& cells, DistanceUser& user) {
+    for (std::size_t i = cells.size(); i-- > 0;) {
+        world::WorldCell& cell = *cells[i];
+        auto it = user.KeptObjects().find(cell.CellOnEndlessGrid());
+        if (it == user.KeptObjects().end()) continue;
+        engine::SceneObject* o = it->second.TryGet();
+        user.KeptObjects().erase(it);
+        if (!o) continue;  // destroyed while kept, by someone else: the loader makes a new one
+        cell.AttachCellObjectToCell(*o, false);
+        o->SetActive(true);
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void DistanceBasedPrimaryCellObjectSubController::AttachCellObjectsToCellsInSingleFrame(world::CellList& cells,
+                                                                                        std::int32_t id) {
+    DistanceUser& user = *FindUser(id);
+    AttachKeptObjects(cells, user);
+    if (!cells.empty()) cellObjectLoader->AttachCellObjectsToCellsInSingleFrame(cells, user.LoaderID());
+}
+
+engine::Routine DistanceBasedPrimaryCellObjectSubController::AttachCellObjectsToCells(world::CellList* cells,
+                                                                                      std::int32_t id) {
+    DistanceUser& user = *FindUser(id);
+    AttachKeptObjects(*cells, user);
+    if (!cells->empty()) co_await cellObjectLoader->LoadAndAttachCellObjectsToCells(cells, user.LoaderID());
+}
+
+engine::Routine DistanceBasedPrimaryCellObjectSubController::DetachAndProcessCellObjectsFromDeactivatedCells(
+    world::CellList* cells, std::int32_t id) {
+    DistanceUser* user = FindUser(id);
+    bool destroyed = false;
+    for (std::size_t i = 0; i < cells->size(); ++i) {
+        world::WorldCell& cell = *(*cells)[i];
+        const Cell key = cell.CellOnEndlessGrid();
+        engine::Ref<engine::SceneObject> object(cell.DetachCellObjectFromCell());
+        if (engine::SceneObject* o = object.TryGet()) o->SetActive(false);
+        user = FindUser(id);
+        if (user && !user->KeptObjects().contains(key) &&
+            user->Distance(key, user->cellPlayerIsIn) < distanceToDestroyObjects) {
+            user->KeptObjects().emplace(key, object);
+            continue;
+        }
+        destroyed = true;
+        co_await DestroyObject(object);
+    }
+    if (destroyed) ApplyMemoryFreeingStrategy();
+}
+
+}  // namespace activegrid

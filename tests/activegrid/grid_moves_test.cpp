@@ -1,0 +1,175 @@
+// Moving an active grid's player and moving the grid between worlds.
+
+#include "grid_fixture.hpp"
+
+namespace activegrid {
+namespace {
+
+using testing::GridTest;
+using world::Cell;
+using world::World;
+
+class Moves : public GridTest {
+protected:
+    World* first = nullptr;
+    World* second = nullptr;
+    void TwoWorlds() {
+        MakeWorld2D();
+        first = w;
+        first->worldID = 1;
+        MakeWorld2D();
+        second = w;
+        second->worldID = 2;
+        w = first;
+        first->Initialize(&manager);
+        second->Initialize(&manager);
+    }
+    std::vector<Cell> CellsOf(World& on) {
+        World* keep = w;
+        w = &on;
+        std::vector<Cell> out = ActiveCells();
+        w = keep;
+        return out;
+    }
+};
+
+TEST_F(Moves, AMoveWaitingForTheCommandLoadsFirstAndSavesItsOutcome) {
+    MakeWorld2D();
+    w->worldID = 4;
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*w));
+    engine::Routine move = g.TryMovePlayerToLocation({750, 0, 850}, true, true, false, false, 0);
+    for (int i = 0; i < 400 && !g.PlayerReadyToBeMoved; ++i) {
+        move.Step();
+        Frames(1);
+    }
+    ASSERT_TRUE(g.PlayerReadyToBeMoved);
+    EXPECT_EQ(g.player->transform.Position(), (engine::Vector3{150, 0, 150}));
+    EXPECT_TRUE(g.IsBusy());
+    // A quit now comes back where the move leads: the target's block and the target itself.
+    EXPECT_EQ(g.GetPersistentStringSaveData(), "1/1/1/1/1/8/7/4/0/1/1/True/True/True/False/0;750/0/850");
+    g.InitiatePendingMove();
+    for (int i = 0; i < 400 && move.Step(); ++i) Frames(1);
+    ASSERT_TRUE(move.Done());
+    EXPECT_FALSE(g.PlayerReadyToBeMoved);
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_EQ(g.player->transform.Position(), (engine::Vector3{750, 0, 850}));
+    EXPECT_EQ(g.Block()->FirstCellInInnerArea(), Cell(8, 7));
+    ASSERT_TRUE(Settle(*w));
+    std::vector<Cell> expected;
+    for (int r = 7; r <= 9; ++r)
+        for (int c = 6; c <= 8; ++c) expected.emplace_back(r, c);
+    EXPECT_EQ(ActiveCells(), expected);
+}
+
+TEST_F(Moves, AMoveWithoutAMoverCountsThePlayerAsMovedAtOnce) {
+    MakeWorld2D();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*w));
+    engine::Routine move = g.TryMovePlayerToLocation({750, 0, 850}, true, false, true, false, 0);
+    bool sawMoved = false;
+    for (int i = 0; i < 400 && move.Step(); ++i) {
+        if (g.player->transform.Position().x == 750 && g.IsBusy())
+            sawMoved = sawMoved || g.activeGridState.playerMovedDuringMultiFrameAction;
+        Frames(1);
+    }
+    EXPECT_TRUE(sawMoved);
+    EXPECT_FALSE(g.IsBusy());
+}
+
+TEST_F(Moves, APlayerlessGridSyncedToAnotherWorldCannotCauseShifts) {
+    TwoWorlds();
+    ActiveGrid& g = MakeGrid(std::nullopt);
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    engine::Routine sync = g.TrySyncToNewWorld(second, false, Cell(3, 3, 1), true, true, -3, 0, 7);
+    ASSERT_TRUE(Drive(sync));
+    EXPECT_EQ(g.WorldSyncedTo(), second);
+    EXPECT_FALSE(g.activeGridState.monitorWorldShiftBoundaries);
+    EXPECT_EQ((std::vector<int>{g.activeGridState.layerOfSection, g.activeGridState.rowOfSection,
+                                g.activeGridState.columnOfSection}),
+              (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(first->GetNumberOfUsersRegistered(), 0);
+    EXPECT_EQ(second->GetNumberOfUsersRegistered(), 1);
+    ASSERT_TRUE(Settle(*second));
+    EXPECT_TRUE(CellsOf(*first).empty());
+    EXPECT_EQ(CellsOf(*second).size(), 9u);
+    EXPECT_EQ(g.GetPersistentStringSaveData(), "1/1/1/1/1/3/3/2/0/0/1/True/False/False/False/0");
+}
+
+TEST_F(Moves, AGridDestroyedMidSyncReleasesBothWorlds) {
+    TwoWorlds();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    ActiveGrid& other = MakeGrid(engine::Vector3{150, 0, 150}, ActiveGridType::Outer_Ring_Grid, second);
+    other.Initialize(&manager);
+    g.TryLoadCellObjects();
+    engine::Routine sync = g.TrySyncToNewWorldAroundPlayer(second, false, false, false, false, 0);
+    ASSERT_TRUE(sync.Step());
+    ASSERT_EQ(second->GetNumberOfUsersRegistered(), 2);
+    g.DestroyImmediately();
+    Frames(1);
+    for (int i = 0; i < 100 && sync.Step(); ++i) Frames(1);
+    EXPECT_TRUE(sync.Done());
+    EXPECT_EQ(first->GetNumberOfUsersRegistered(), 0);
+    EXPECT_EQ(second->GetNumberOfUsersRegistered(), 1);  // the other grid stays
+}
+
+TEST_F(Moves, ADesyncReportsTheWorldLeftAndAnUnloadedGridReleasesNothing) {
+    MakeWorld2D();
+    ActiveGrid& holder = MakeGrid(engine::Vector3{150, 0, 150});
+    holder.Initialize(&manager);
+    holder.TryLoadCellObjects();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.activeGridID = 6;
+    g.Initialize(&manager);
+    ASSERT_TRUE(Settle(*w));
+    std::vector<std::string> heard;
+    g.WorldSyncedToChanged.Subscribe([&](ActiveGrid&, const WorldSyncedToChangedEventArgs& e) {
+        heard.push_back(e.OldWorld.TryGet() == w && !e.NewWorld ? "left" : "other");
+    });
+    g.CellPlayerIsInChanged.Subscribe(
+        [&](ActiveGrid&, const CellPlayerIsInChangedEventArgs& e) { heard.push_back(e.reasonForNullWorldCell); });
+    engine::Routine desync = g.TryDesyncFromCurrentWorld(false);
+    ASSERT_TRUE(Drive(desync));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{
+                  "left", "Could not locate a World Cell because the Active Grid with ID 6 is not synced to a World"}));
+    EXPECT_EQ(g.WorldSyncedTo(), nullptr);
+    ASSERT_TRUE(Settle(*w));
+    EXPECT_EQ(ActiveCells().size(), 9u);  // the other grid's cells keep their users
+    EXPECT_EQ(w->GetNumberOfUsersRegistered(), 1);
+}
+
+TEST_F(Moves, SyncsRefuseInOrder) {
+    TwoWorlds();
+    second->persistent = false;
+    ActiveGrid& g = MakeGrid(std::nullopt);
+    g.activeGridID = 2;
+    g.Initialize(&manager);
+    auto refusal = [&](engine::Routine r) {
+        try {
+            r.RunToEnd();
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no refusal");
+    };
+    EXPECT_EQ(refusal(g.TrySyncToNewWorld(nullptr, false, Cell(1, 1, 1), false, false, 0, 0, 0)),
+              "TrySyncToNewWorld call on Active Grid with ID 2 failed. The new world to sync to is null.");
+    EXPECT_EQ(refusal(g.TrySyncToNewWorld(second, false, Cell(1, 1, 1), false, false, 0, 0, 0)),
+              "TrySyncToNewWorld call on Active Grid with ID 2 failed. The Active Grid is persistent, but the World "
+              "you are trying to sync to (ID = 2) is not. This is not allowed.");
+    EXPECT_EQ(refusal(g.TrySyncToNewWorldAroundPlayer(first, false, false, false, false, 0)), "no refusal");
+    EXPECT_EQ(refusal(g.TryMovePlayerToLocation({0, 0, 0}, false, false, false, false, 0)),
+              "TryMovePlayerToLocation call on Active Grid with ID 2 failed. No Player is associated with the Active "
+              "Grid, so it is not possible to move the player.");
+    EXPECT_EQ(second->GetNumberOfUsersRegistered(), 0);
+}
+
+}  // namespace
+}  // namespace activegrid
