@@ -1,5 +1,7 @@
 #include "dinosaurs/dinosaur_components.hpp"
 
+#include "dinosaurs/control/control_components.hpp"
+
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "dinosaurs/species/long_necked_walkers.hpp"
@@ -29,6 +31,7 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<para_cs>("para_cs");
     types.Add<arge_cs>("arge_cs");
     types.Add<brach_cs>("brach_cs");
+    RegisterControlComponents(types);
 }
 
 }  // namespace dinosaurs
