@@ -1,5 +1,8 @@
 #include "dinosaurs/control/control_components.hpp"
 
+#include "dinosaurs/cameras/camera_controller.hpp"
+#include "dinosaurs/cameras/showcase_camera.hpp"
+#include "dinosaurs/cameras/small_cameras.hpp"
 #include "dinosaurs/control/culling.hpp"
 #include "dinosaurs/control/patrol.hpp"
 #include "engine/navigation/nav_mesh.hpp"
@@ -14,6 +17,12 @@ void RegisterControlComponents(engine::ComponentTypes& types) {
     types.Add<NPCMovement>("NPCMovement");
     types.Add<HideAnimation>("HideAnimation");
     types.Add<DinoVisibilityChecker>("DinoVisibilityChecker");
+    types.Add<CameraController>("CameraController");
+    types.Add<camera_cs>("camera_cs");
+    types.Add<MouseLookImproved>("MouseLookImproved");
+    types.Add<FollowXZ>("FollowXZ");
+    types.Add<CameraFly>("CameraFly");
+    types.Add<StopCamera>("StopCamera");
 }
 
 }  // namespace dinosaurs
