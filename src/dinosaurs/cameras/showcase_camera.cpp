@@ -16,6 +16,8 @@ using engine::Vector3;
 namespace {
 
 constexpr engine::Color kYellow{1, 0.92f, 0.016f, 1};
+// The panel's rows are 20 apart and its rules 10 below their headings: small text fits them.
+constexpr float kPanelFontSize = 11;
 const std::string kRule(57, '-');
 constexpr const char* kKeys[] = {"Middle Mouse = Camera/Zoom",
                                  "Right Mouse = Spine move",
@@ -157,6 +159,7 @@ void camera_cs::Panel() {
     const auto height = static_cast<float>(GetEngine().Get<engine::Graphics>().ScreenHeight());
     g.Box({0, 0, kPanelWidth, height}, fullname);
     g.color = kYellow;
+    g.fontSize = kPanelFontSize;
     g.Label(At(5, 20), "KEYS:");
     g.Label(At(5, 30), kRule);
     for (int i = 0; i < 9; ++i) g.Label(At(5, 40 + 20 * static_cast<float>(i)), kKeys[i]);
@@ -188,6 +191,7 @@ void camera_cs::Panel() {
         dino = dino + 1 >= static_cast<int>(target.size()) ? 0 : dino + 1;
         load = false;
     }
+    g.fontSize = 14;
 }
 
 }  // namespace dinosaurs
