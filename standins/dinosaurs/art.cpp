@@ -10,7 +10,7 @@
 
 #include <stb/stb_image_write.h>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -256,7 +256,7 @@ std::vector<std::int16_t> CallSound(const Species& s, int index) {
     const float seconds = std::clamp(0.45f * std::sqrt(big) * r.Range(0.8f, 1.5f), 0.25f, 2.2f);
     const float rough = std::clamp(0.25f * big * r.Range(0.6f, 1.4f), 0.05f, 1.2f);
     const float contour = r.Range(-0.25f, 0.35f);
-    Samples v = Voice(r, f0, seconds, rough, contour, big > 1.5f ? 14 : 8);
+    Samples v = Voice(r, f0, seconds, rough, contour, big > 1.5f ? 10 : 7);
     if (index % 3 == 0) {  // a short bark after the main call
         Samples tail = Voice(r, f0 * 1.15f, seconds * 0.35f, rough, contour * 0.5f, 8);
         const std::size_t at = static_cast<std::size_t>(seconds * 0.8f * kSampleRate);
@@ -334,4 +334,4 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>
     return static_cast<bool>(f);
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -9,7 +9,7 @@
 
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 /// Body skin `which` (0 to 2): a banded, a spotted and a mottled coat. RGB, `size` square.
 std::vector<std::uint8_t> BodySkin(const Species& species, int which, int size);
@@ -27,4 +27,4 @@ std::vector<std::int16_t> SharedSound(const std::string& name);
 inline constexpr int kSampleRate = 22050;
 bool WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -7,7 +7,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-namespace standins {
+#include "gait.hpp"
+
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -22,7 +24,6 @@ float Smooth(float x) {
     x = std::clamp(x, 0.0f, 1.0f);
     return x * x * (3 - 2 * x);
 }
-float Wrap01(float x) { return x - std::floor(x); }
 
 /// How the body is held, apart from the gait: each a blendable amount.
 struct Posture {
@@ -79,112 +80,6 @@ Postures PosturesOf(const Species& s) {
     p.fall = {.pitch = -18, .tuck = 0.3f, .fold = 0.35f};
     return p;
 }
-
-/// The body's travel along the row's axis over the clip, from the controller's own interpolation of `velZ`.
-class Travel {
-public:
-    Travel(const StateSpec& st, float duration, float defaultRate) : duration_(duration), loop_(st.loop) {
-        const int steps = std::max(1, static_cast<int>(std::lround(duration / kStep)));
-        auto inWindow = [&](float u) {
-            if (st.windows.empty()) return true;
-            for (auto [lo, hi] : st.windows)
-                if (u > lo && u < hi) return true;
-            return false;
-        };
-        float vel = st.loop ? st.target : st.start;
-        const int warmCycles = st.loop ? 6 : 0;
-        for (int cycle = 0; cycle <= warmCycles; ++cycle) {
-            x_.assign(1, 0.0f);
-            for (int i = 0; i < steps; ++i) {
-                const float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(steps);
-                const bool on = inWindow(u);
-                const float target = on ? st.target : 0.0f;
-                const float rate = on ? st.rate : defaultRate;
-                vel += (target - vel) * std::clamp(rate, 0.0f, 1.0f);
-                x_.push_back(x_.back() + vel);  // model units: the scale cancels
-            }
-        }
-        stride_ = x_.back();
-    }
-
-    /// Distance travelled at `t` seconds; loops continue by whole strides.
-    float At(float t) const {
-        const int n = static_cast<int>(x_.size()) - 1;
-        float whole = 0;
-        if (loop_) {
-            const float cycles = std::floor(t / duration_);
-            whole = cycles * stride_;
-            t -= cycles * duration_;
-        }
-        const float f = std::clamp(t / duration_, 0.0f, 1.0f) * static_cast<float>(n);
-        const int i = std::min(n - 1, static_cast<int>(f));
-        return whole + x_[i] + (x_[i + 1] - x_[i]) * (f - static_cast<float>(i));
-    }
-    float Total() const { return stride_; }
-
-private:
-    float duration_;
-    bool loop_;
-    float stride_ = 0;
-    std::vector<float> x_;
-};
-
-/// When one foot touches down, and how long its swing before that lasts.
-struct Touchdown {
-    float time, swing;
-};
-
-struct FootPath {
-    float along = 0;  ///< offset from the neutral stance along the travel axis
-    float lift = 0;
-    float swing = -1;  ///< phase of the swing, or -1 on the ground
-};
-
-class Gait {
-public:
-    Gait(std::vector<std::vector<Touchdown>> legs, const Travel& travel, float duration, bool loop, float lift)
-        : legs_(std::move(legs)), travel_(travel), duration_(duration), loop_(loop), lift_(lift) {}
-
-    FootPath At(std::size_t leg, float t) const {
-        const auto& tds = legs_[leg];
-        if (tds.empty()) return {-(travel_.At(t) - (loop_ ? travel_.At(0) : 0.0f)), 0, -1};
-        // Touchdowns around t (a loop repeats them a cycle either side).
-        std::vector<Touchdown> all;
-        for (int k = loop_ ? -1 : 0; k <= (loop_ ? 1 : 0); ++k)
-            for (const Touchdown& td : tds) all.push_back({td.time + static_cast<float>(k) * duration_, td.swing});
-        std::sort(all.begin(), all.end(), [](const Touchdown& a, const Touchdown& b) { return a.time < b.time; });
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const float start = all[i].time - all[i].swing;
-            if (t >= start && t < all[i].time) {
-                const float s = (t - start) / all[i].swing;
-                const float from = Plant(all, i == 0 ? -1 : static_cast<int>(i) - 1) - travel_.At(start);
-                const float to = Plant(all, static_cast<int>(i)) - travel_.At(all[i].time);
-                return {from + (to - from) * Smooth(s), lift_ * std::sin(kPi * s), s};
-            }
-        }
-        int stance = -1;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i].time <= t) stance = static_cast<int>(i);
-        return {Plant(all, stance) - travel_.At(t), 0, -1};
-    }
-
-private:
-    /// The ground position of stance `i` (the one that begins with touchdown i; -1 is the clip's start).
-    float Plant(const std::vector<Touchdown>& all, int i) const {
-        if (i < 0) return travel_.At(0);
-        const float begin = all[i].time;
-        const bool last = i + 1 >= static_cast<int>(all.size());
-        if (!loop_ && last) return travel_.At(duration_);
-        const float end = last ? begin + duration_ * 0.5f : all[i + 1].time - all[i + 1].swing;
-        return 0.5f * (travel_.At(begin) + travel_.At(end));
-    }
-
-    std::vector<std::vector<Touchdown>> legs_;
-    const Travel& travel_;
-    float duration_;
-    bool loop_;
-    float lift_;
-};
 
 bool Moves(Kind k) {
     switch (k) {
@@ -426,49 +321,6 @@ Actions ActionsAt(const StateSpec& st, float t, float duration, bool flyer) {
     return a;
 }
 
-/// Touchdowns of each leg from the "Step" cues: bipeds alternate, quadrupeds move diagonal pairs.
-std::vector<std::vector<Touchdown>> TouchdownsOf(const Skeleton& sk, const StateSpec& st, float duration, float travel,
-                                                 float hip) {
-    const std::size_t legs = sk.legs.size();
-    std::vector<std::vector<Touchdown>> out(legs);
-    std::vector<float> times;
-    const bool rearing = st.kind == Kind::RearStep || st.kind == Kind::RearStepBack || st.kind == Kind::Rear;
-    for (const Cue& c : st.cues)
-        if (c.sound == "Step") times.push_back(static_cast<float>(c.step) / 15.0f * duration);
-    if (st.loop && times.size() == 1) times.push_back(Wrap01(times[0] / duration + 0.5f) * duration);
-    if (times.empty() && std::abs(travel) > 0.05f * hip) times = {0.2f * duration, 0.7f * duration};
-    const bool run = st.kind == Kind::Run || st.kind == Kind::RunAttack || st.kind == Kind::RunToFlight ||
-                     st.kind == Kind::FlightToRun;
-    const float duty = run ? 0.3f : 0.6f;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        const std::size_t group = i % 2;
-        std::vector<std::size_t> who{group};  // 0: left hind, 1: right hind
-        if (legs == 4 && !rearing) who.push_back(group == 0 ? 3 : 2);
-        for (std::size_t leg : who) out[leg].push_back({times[i], 0});
-    }
-    // Swings last the rest of the stride, or until the previous touchdown of the same foot.
-    for (auto& tds : out) {
-        std::sort(tds.begin(), tds.end(), [](const Touchdown& a, const Touchdown& b) { return a.time < b.time; });
-        for (std::size_t i = 0; i < tds.size(); ++i) {
-            float gap = st.loop ? duration : tds[i].time + 0.5f * duration;
-            if (i > 0)
-                gap = tds[i].time - tds[i - 1].time;
-            else if (st.loop && tds.size() > 1)
-                gap = tds[0].time + duration - tds.back().time;
-            const float base = st.loop ? (1 - duty) * duration : std::min(0.35f, 0.35f * duration);
-            tds[i].swing = std::max(0.05f, std::min(base, 0.8f * gap));
-            if (!st.loop) tds[i].swing = std::min(tds[i].swing, std::max(0.05f, tds[i].time));
-        }
-    }
-    // A moving one-shot drags no foot behind: a foot without a cue takes its step near the end.
-    if (!st.loop && std::abs(travel) > 0.25f * hip) {
-        for (std::size_t leg = 0; leg < legs; ++leg)
-            if (out[leg].empty() && !(rearing && sk.legs[leg].front))
-                out[leg].push_back({0.9f * duration, std::min(0.3f, 0.3f * duration)});
-    }
-    return out;
-}
-
 class Poser {
 public:
     Poser(const Species& s, const Skeleton& sk) : s_(s), sk_(sk), P_(PosturesOf(s)) {}
@@ -488,18 +340,20 @@ public:
         for (int k = 0; k <= keys; ++k) {
             const float t = T * static_cast<float>(k) / static_cast<float>(keys);
             clip.times.push_back(t);
-            std::vector<glm::quat> local;
-            glm::vec3 rootAt;
-            Pose(st, t, T, travel, gait, local, rootAt);
-            clip.rotations.push_back(std::move(local));
-            clip.rootPositions.push_back(rootAt);
+            KeyPose key = Pose(st, t, T, travel, gait);
+            clip.rotations.push_back(std::move(key.local));
+            clip.rootPositions.push_back(key.root);
         }
         return clip;
     }
 
 private:
-    void Pose(const StateSpec& st, float t, float T, const Travel& travel, const Gait& gait,
-              std::vector<glm::quat>& local, glm::vec3& rootAt) const {
+    struct KeyPose {
+        std::vector<glm::quat> local;  ///< each bone's rotation relative to its parent
+        glm::vec3 root{0};             ///< the root's position below the top object
+    };
+
+    KeyPose Pose(const StateSpec& st, float t, float T, const Travel& travel, const Gait& gait) const {
         const auto& B = sk_.bones;
         const std::size_t n = B.size();
         const float u = t / T;
@@ -524,7 +378,7 @@ private:
         if (moving && st.loop) y -= 0.012f * h * (1 - std::cos(2 * cyc));
         if (st.kind == Kind::Sleep) y += 0.01f * h * std::sin(cyc);
         if (st.kind == Kind::Hover || st.kind == Kind::Flap) y += 0.04f * h * std::sin(2 * cyc + 1);
-        rootAt = {0, y, 0};
+        const glm::vec3 rootAt{0, y, 0};
         const float sway = moving ? 3.0f * std::sin(cyc) : 0.0f;
         art[sk_.root] = RotY(sway * 0.5f) * RotX(-p.pitch) * RotZ(p.roll);
 
@@ -544,8 +398,7 @@ private:
         // Tail: posture, a sway with the stride, and the sweep of the armoured.
         const float tn = static_cast<float>(std::max<std::size_t>(1, sk_.tail.size()));
         float tailYaw = (moving ? -2.5f * sway : 6.0f * std::sin(cyc));
-        if (st.kind == Kind::TailSwing)
-            tailYaw = 55.0f * std::sin(cyc) * Smooth(u / 0.2f) * Smooth((1 - u) / 0.2f + 0.0f);
+        if (st.kind == Kind::TailSwing) tailYaw = 55.0f * std::sin(cyc) * Smooth(u / 0.2f) * Smooth((1 - u) / 0.2f);
         for (std::size_t i = 0; i < sk_.tail.size(); ++i) {
             const float f = 0.5f + static_cast<float>(i) / tn;
             art[sk_.tail[i]] = RotY(tailYaw * f / tn) * RotX((p.tail - 1.0f) / tn);
@@ -568,12 +421,13 @@ private:
             for (std::size_t l = 0; l < sk_.legs.size(); ++l)
                 if (sk_.legs[l].upper == static_cast<int>(i)) Leg(st, p, t, gait, l, pos, delta, solved);
         }
-        local.resize(n);
+        KeyPose key{std::vector<glm::quat>(n), rootAt};
         for (std::size_t i = 0; i < n; ++i) {
             const int par = B[i].parent;
             const glm::quat parentWorld = par >= 0 ? delta[par] * B[par].frame : glm::quat(1, 0, 0, 0);
-            local[i] = glm::normalize(glm::inverse(parentWorld) * delta[i] * B[i].frame);
+            key.local[i] = glm::normalize(glm::inverse(parentWorld) * delta[i] * B[i].frame);
         }
+        return key;
     }
 
     void Wings(const StateSpec& st, const Posture& p, float u, std::vector<glm::quat>& art) const {
@@ -616,8 +470,19 @@ private:
             const float sd = w.side;
             const glm::quat spread[4] = {RotZ(sd * beat), RotZ(sd * -0.35f * beat), RotZ(sd * -0.15f * beat),
                                          glm::quat(1, 0, 0, 0)};
-            const glm::quat folded[4] = {RotY(sd * 70) * RotZ(sd * -35), RotY(sd * -150), RotY(sd * 150),
-                                         RotY(sd * 12)};
+            // Folded: upper arm down and back, forearm down to the ground ahead, the long finger back along the
+            // flank. Each turn is relative to the one before, as the articulations are.
+            const glm::vec3 towards[4] = {
+                {0.35f, -0.55f, -0.75f}, {0.25f, -0.8f, 0.5f}, {0.15f, 0.6f, -0.8f}, {0.12f, 0.25f, -1.0f}};
+            glm::quat folded[4];
+            glm::quat before(1, 0, 0, 0);
+            for (int i = 0; i < 4; ++i) {
+                const Bone& bone = sk_.bones[w.bones[i]];
+                const glm::vec3 target = glm::normalize(towards[i] * glm::vec3{sd, 1, 1});
+                const glm::quat turn = glm::rotation(glm::normalize(bone.tip - bone.head), target);
+                folded[i] = glm::inverse(before) * turn;
+                before = turn;
+            }
             for (int i = 0; i < 4; ++i)
                 art[w.bones[i]] = glm::slerp(spread[i], folded[i], std::clamp(p.fold, 0.0f, 1.0f));
         }
@@ -690,4 +555,4 @@ std::vector<Clip> BuildClips(const Species& species, const Skeleton& skeleton) {
     return clips;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

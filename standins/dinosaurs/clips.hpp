@@ -14,7 +14,7 @@
 #include "species.hpp"
 #include "states.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 struct Clip {
     std::string name;  ///< "Rap|Walk"
@@ -32,4 +32,4 @@ std::vector<Clip> BuildClips(const Species& species, const Skeleton& skeleton);
 glm::quat RestLocalRotation(const Skeleton& skeleton, int bone);
 glm::vec3 RestLocalPosition(const Skeleton& skeleton, int bone);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

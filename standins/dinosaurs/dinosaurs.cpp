@@ -10,7 +10,7 @@
 #include "rig.hpp"
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr int kSkinSize = 256;
@@ -21,15 +21,29 @@ void Check(bool ok, const std::filesystem::path& file) {
     if (!ok) throw std::runtime_error("cannot write " + file.string());
 }
 
+void WriteSharedSounds(const std::filesystem::path& out) {
+    for (const std::string& clip : SharedClips()) {
+        const auto file = out / "sounds" / (clip + ".wav");
+        Check(WriteWav(file, SharedSound(clip)), file);
+    }
+}
+
 void WriteSpecies(const Species& s, const std::filesystem::path& out) {
     const std::string prefix = s.prefix;
     for (int i = 0; i < 3; ++i) {
         const auto file = out / "textures" / (prefix + "_" + kSkinNames[i] + ".png");
         Check(WritePng(file, BodySkin(s, i, kSkinSize), kSkinSize, kSkinSize), file);
     }
+    // Every species looks out of the same sixteen eyes: the first writes them, the others copy.
+    const std::string firstPrefix = AllSpecies().front().prefix;
     for (int i = 0; i < 16; ++i) {
-        const auto file = out / "textures" / (prefix + "_Eyes" + std::to_string(i) + ".png");
-        Check(WritePng(file, EyeTexture(i, kEyeSize), kEyeSize, kEyeSize), file);
+        const std::string name = "_Eyes" + std::to_string(i) + ".png";
+        const auto file = out / "textures" / (prefix + name);
+        if (prefix == firstPrefix)
+            Check(WritePng(file, EyeTexture(i, kEyeSize), kEyeSize, kEyeSize), file);
+        else
+            std::filesystem::copy_file(out / "textures" / (firstPrefix + name), file,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     int index = 0;
     for (const std::string& clip : CallClips(s)) {
@@ -54,15 +68,15 @@ void WriteSpecies(const Species& s, const std::filesystem::path& out) {
 }
 
 }  // namespace
+}  // namespace standins::dinosaurs
+
+namespace standins {
 
 void WriteDinosaurs(const std::filesystem::path& generatedRoot) {
     const auto out = generatedRoot / "dinosaurs";
     for (const char* folder : {"models", "textures", "sounds"}) std::filesystem::create_directories(out / folder);
-    for (const std::string& clip : SharedClips()) {
-        const auto file = out / "sounds" / (clip + ".wav");
-        Check(WriteWav(file, SharedSound(clip)), file);
-    }
-    for (const Species& s : AllSpecies()) WriteSpecies(s, out);
+    dinosaurs::WriteSharedSounds(out);
+    for (const dinosaurs::Species& s : dinosaurs::AllSpecies()) dinosaurs::WriteSpecies(s, out);
 }
 
 }  // namespace standins

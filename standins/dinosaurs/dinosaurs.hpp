@@ -14,8 +14,8 @@
 //   - The scene's first node is the top object, named by the prefix; the bones hang below it, so that every path
 //     the controllers look up exists ("Rap/root/spine0/spine1", "Bary/root/tail0/tail1", "Dimo/root/low spine0/
 //     low spine1/pelvis/tail0", "Ptera/root/spine0/spine1/spine2/right wing0"). Besides those, every rig has a
-//     "jaw" below "head", legs "left leg0" to "left leg2" (and "right ...") below the pelvis or root, and arms or
-//     forelegs "left arm0" to "left arm2" below the last spine bone.
+//     "jaw" below "head", legs "left leg0" to "left leg2" (and "right ...") below the pelvis or root, arms or
+//     forelegs "left arm0" to "left arm2" below the last spine bone, and on the flyers "left wing0" to "left wing3".
 //   - Then the skinned meshes, one renderer each, sharing one skin: "<Prefix>_LOD0" (finest) to "<Prefix>_LOD2",
 //     with "lod" in their extras. Troo, Ovi and Quet carry "<Prefix>_Plumage" before them ("lod" -1), the renderer
 //     that gets no eye texture and whose triangles their controllers add to the count.

@@ -1,5 +1,5 @@
-// Writes the stand-in dinosaurs below the folder given, and with --preview also a picture of each at rest.
-//   velmora_standin_dinosaurs GENERATED_DIR [--preview]
+// Writes the stand-in dinosaurs below the folder given, and with --preview also contact sheets into another.
+//   velmora_standin_dinosaurs GENERATED_DIR [--preview PREVIEW_DIR]
 
 #include <cstdio>
 #include <exception>
@@ -10,14 +10,15 @@
 #include "preview.hpp"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s GENERATED_DIR [--preview]\n", argv[0]);
+    const bool preview = argc == 4 && std::string_view(argv[2]) == "--preview";
+    if (argc != 2 && !preview) {
+        std::fprintf(stderr, "usage: %s GENERATED_DIR [--preview PREVIEW_DIR]\n", argv[0]);
         return 2;
     }
     try {
         const std::filesystem::path root = argv[1];
         standins::WriteDinosaurs(root);
-        if (argc > 2 && std::string_view(argv[2]) == "--preview") standins::WritePreviews(root / "previews");
+        if (preview) standins::dinosaurs::WritePreviews(argv[3]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "stand-in dinosaurs: %s\n", e.what());
         return 1;

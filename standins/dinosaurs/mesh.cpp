@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -129,7 +129,7 @@ public:
         }
     }
 
-    /// An ellipsoid with semi-axes `a` (its length), `b` and `c`.
+    /// An ellipsoid with semi-axes `a` (its length, along which the rings are stacked), `b` and the third.
     void Ellipsoid(glm::vec3 centre, glm::vec3 a, glm::vec3 b, float bLen, float cLen, int segments,
                    const Influence& inf, int part = 0) {
         std::vector<Station> st;
@@ -185,6 +185,16 @@ public:
                                 s = Vert(rim[j] - h, out, {1, 1}, rimInf[j]);
             TriFacing(0, p, q, r, out);
             TriFacing(0, q, s, r, out);
+        }
+    }
+
+    std::size_t Count() const { return mesh_.vertices.size(); }
+
+    /// Maps the vertices from `first` on by projection onto the plane of `u` and `v` around `centre`.
+    void ProjectUv(std::size_t first, glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
+        for (std::size_t i = first; i < mesh_.vertices.size(); ++i) {
+            const glm::vec3 d = glm::normalize(mesh_.vertices[i].position - centre);
+            mesh_.vertices[i].uv = {0.5f + 0.48f * glm::dot(d, u), 0.5f - 0.48f * glm::dot(d, v)};
         }
     }
 
@@ -277,7 +287,7 @@ Axis MakeAxis(const Species& s, const Skeleton& sk) {
     }
     // Skull: deep behind the eyes, narrowing to the snout.
     const glm::vec3 nape = B[sk.head].head, snout = B[sk.head].tip;
-    const float tipR = s.head * s.snout * (s.beak > 0 ? 0.22f : 0.42f);
+    const float tipR = s.head * s.snout * (s.beak ? 0.22f : 0.42f);
     ax.keys.push_back({nape, headR * 0.8f, headR * 0.95f, 0, sk.head});
     ax.keys.push_back({nape + (snout - nape) * 0.3f, headR * 0.85f, headR, 0, sk.head});
     ax.keys.push_back({nape + (snout - nape) * 0.72f, tipR * 1.35f * 0.8f, tipR * 1.35f, 0, sk.head});
@@ -305,10 +315,10 @@ void Limbs(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
         const float r = B[l.upper].radius;
         const glm::vec3 top = B[l.upper].head + kUp * (girth * 0.35f);
         std::vector<Station> st{
-            {top, r * 1.1f, r * 1.2f, Influence::Of(l.upper)},
-            {B[l.upper].head, r * 1.25f, r * 1.3f, Influence::Of(l.upper)},
-            {(B[l.upper].head + B[l.lower].head) * 0.5f, r * 0.95f, r, Influence::Of(l.upper)},
-            {B[l.lower].head, r * 0.62f, r * 0.66f, Influence::Blend(l.upper, l.lower, 0.5f)},
+            {top, r * 1.3f, r * 1.4f, Influence::Of(l.upper)},
+            {B[l.upper].head, r * 1.45f, r * 1.6f, Influence::Of(l.upper)},
+            {B[l.upper].head * 0.55f + B[l.lower].head * 0.45f, r * 1.1f, r * 1.25f, Influence::Of(l.upper)},
+            {B[l.lower].head, r * 0.66f, r * 0.7f, Influence::Blend(l.upper, l.lower, 0.5f)},
             {(B[l.lower].head + B[l.foot].head) * 0.5f, r * 0.5f, r * 0.5f, Influence::Of(l.lower)},
             {B[l.foot].head, r * 0.45f, r * 0.42f, Influence::Blend(l.lower, l.foot, 0.5f)},
             {B[l.foot].head * 0.4f + B[l.foot].tip * 0.6f, r * 0.62f, r * 0.3f, Influence::Of(l.foot)},
@@ -328,7 +338,10 @@ void Eyes(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
     const float eye = std::max(r * 0.3f, s.head * 0.07f);
     for (float side : {-1.0f, 1.0f}) {
         const glm::vec3 at = h.head + along * (s.head * 0.22f) + up * (r * 0.38f) + kRight * (side * r * 0.68f);
-        b.Ellipsoid(at, kRight * side, along, eye, eye, std::max(6, d.ring - 4), Influence::Of(sk.head), 1);
+        const std::size_t first = b.Count();
+        b.Ellipsoid(at, kRight * (side * eye * 0.8f), along, eye, eye, std::max(6, d.ring - 4), Influence::Of(sk.head),
+                    1);
+        b.ProjectUv(first, at, along, up);  // the iris looks out sideways
     }
 }
 
@@ -344,7 +357,6 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
         st.centre += up * (st.up * 0.92f);
         return st;
     };
-    const float tailStart = 0;
     const float neckKey = KeyOf(ax, sk.neck[0]);
     const float rootKey = KeyOf(ax, sk.spine[0]);
     const float headKey = KeyOf(ax, sk.head);
@@ -373,7 +385,7 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
     // Spikes at the tail's end, pointing out and back.
     if (s.tailSpikes > 0 && !sk.tail.empty()) {
         for (int i = 0; i < s.tailSpikes; ++i) {
-            const float at = tailStart + 0.6f + 0.9f * static_cast<float>(i / 2);
+            const float at = 0.6f + 0.9f * static_cast<float>(i / 2);  // keys from the tail's tip
             glm::vec3 t;
             Station st = dorsal(at, &t);
             const float side = i % 2 == 0 ? 1.0f : -1.0f;
@@ -437,7 +449,7 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
     if (s.club > 0 && !sk.tail.empty()) {
         const Bone& last = B[sk.tail.back()];
         const glm::vec3 along = glm::normalize(last.tip - last.head);
-        b.Ellipsoid(last.tip - along * (s.club * 0.4f), along, kRight, s.club * 1.25f, s.club * 0.6f, d.ring,
+        b.Ellipsoid(last.tip - along * (s.club * 0.4f), along * s.club, kRight, s.club * 1.25f, s.club * 0.6f, d.ring,
                     Influence::Of(sk.tail.back()));
     }
 
@@ -493,8 +505,8 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
             }
             b.Tube(st, std::max(6, d.ring / 2), kRight);
         } else if (s.prefix == std::string_view("Brach")) {
-            b.Ellipsoid(h.head + along * (s.head * 0.3f) + up * (hr * 0.8f), along, kRight, s.crest * 0.7f,
-                        s.crest * 0.5f, d.ring, onHead);
+            b.Ellipsoid(h.head + along * (s.head * 0.3f) + up * (hr * 0.8f), along * (s.crest * 0.9f), kRight,
+                        s.crest * 0.7f, s.crest * 0.5f, d.ring, onHead);
         } else {
             for (float side :
                  s.twinCrest ? std::initializer_list<float>{-1.0f, 1.0f} : std::initializer_list<float>{0.0f}) {
@@ -515,8 +527,8 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
         }
     }
     if (s.dome > 0) {
-        b.Ellipsoid(h.head + along * (s.head * 0.22f) + up * (hr * 0.55f), along, kRight, s.dome, s.dome * 0.85f,
-                    d.ring, onHead);
+        b.Ellipsoid(h.head + along * (s.head * 0.22f) + up * (hr * 0.55f), along * s.dome, kRight, s.dome,
+                    s.dome * 0.85f, d.ring, onHead);
         if (d.small)
             for (int i = 0; i < 7; ++i) {
                 const float a = (-0.9f + 1.8f * static_cast<float>(i) / 6) * kPi * 0.5f;
@@ -532,7 +544,7 @@ void Jaw(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
     const Bone& h = sk.bones[sk.head];
     const glm::vec3 along = glm::normalize(j.tip - j.head);
     const float r = h.radius * 0.55f;
-    const float tip = s.head * s.snout * (s.beak > 0 ? 0.16f : 0.3f);
+    const float tip = s.head * s.snout * (s.beak ? 0.16f : 0.3f);
     const Influence on = Influence::Of(sk.jaw);
     b.Tube({{j.head - along * (r * 0.3f), r * 0.85f, r * 0.6f, on},
             {j.head + along * (s.head * 0.3f), r * 0.9f, r * 0.55f, on},
@@ -547,7 +559,8 @@ void Wings(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
         std::vector<Station> arm;
         for (std::size_t i = 0; i < w.bones.size(); ++i) {
             const Bone& bone = B[w.bones[i]];
-            const Influence inf = i == 0 ? Influence::Of(bone.parent < 0 ? 0 : w.bones[0])
+            // The shoulder is shared with the spine it hangs from, each further joint with the bone before.
+            const Influence inf = i == 0 ? Influence::Blend(w.bones[0], bone.parent, 0.3f)
                                          : Influence::Blend(w.bones[i - 1], w.bones[i], 0.5f);
             arm.push_back({bone.head, bone.radius, bone.radius * 0.8f, inf});
             arm.push_back(
@@ -557,28 +570,29 @@ void Wings(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
         arm.push_back({last.tip, last.radius * 0.2f, last.radius * 0.15f, Influence::Of(w.bones.back())});
         b.Tube(arm, std::max(5, d.ring / 2), kForward, 0, 0.1f);
 
-        // Membrane from the arm's leading edge back to the body and the thigh.
+        // Membrane from the arm's leading edge to a trailing edge that runs from the wing's tip to the thigh.
         std::vector<glm::vec3> lead, trail;
         std::vector<Influence> li, ti;
-        const glm::vec3 hip = B[sk.legs[0].lower].head * glm::vec3{0, 1, 1} + kRight * (w.side * s.girth * 0.5f);
-        const int steps = d.perBone * 2 + 2;
-        const glm::vec3 shoulder = B[w.bones[0]].head;
-        for (int i = 0; i <= steps * 4; ++i) {
-            const float f = static_cast<float>(i) / (steps * 4);
-            const float along = f * 4;
-            const int seg = std::min(3, static_cast<int>(along));
-            const float u = along - static_cast<float>(seg);
+        const glm::vec3 thigh = B[sk.legs[0].lower].head * glm::vec3{0, 1, 1} + kRight * (w.side * s.girth * 0.45f);
+        const glm::vec3 tip = B[w.bones.back()].tip;
+        float length = 0;
+        for (int bone : w.bones) length += glm::length(B[bone].tip - B[bone].head);
+        const int steps = (d.perBone + 1) * 6;
+        for (int i = 0; i <= steps; ++i) {
+            const float f = static_cast<float>(i) / steps;
+            float along = f * length;
+            std::size_t seg = 0;
+            while (seg + 1 < w.bones.size() && along > glm::length(B[w.bones[seg]].tip - B[w.bones[seg]].head)) {
+                along -= glm::length(B[w.bones[seg]].tip - B[w.bones[seg]].head);
+                ++seg;
+            }
             const Bone& bone = B[w.bones[seg]];
-            const glm::vec3 p = bone.head + (bone.tip - bone.head) * u;
-            const float chord = (1 - f) * (1 - f) * glm::length(shoulder - hip) * 1.1f + s.girth * 0.25f * (1 - f);
-            glm::vec3 t = p - kForward * chord;
-            t = t + (hip - shoulder) * ((1 - f) * (1 - f) * 0.6f) * glm::vec3{0, 1, 0};
-            lead.push_back(p + kForward * 0.01f);
-            trail.push_back(t);
+            const float u = std::min(1.0f, along / glm::length(bone.tip - bone.head));
+            lead.push_back(bone.head + (bone.tip - bone.head) * u);
+            trail.push_back(thigh + (tip - thigh) * f + kForward * (0.06f * length * std::sin(kPi * f)));
             li.push_back(Influence::Of(w.bones[seg]));
-            ti.push_back(f < 0.3f ? Influence::Blend(w.bones[seg], sk.root, (0.3f - f) / 0.3f)
-                                  : Influence::Of(w.bones[seg]));
-            if (i % 4 != 0 && !d.small) continue;
+            ti.push_back(f < 0.25f ? Influence::Blend(w.bones[seg], sk.root, (0.25f - f) / 0.25f)
+                                   : Influence::Of(w.bones[seg]));
         }
         b.Sheet(lead, trail, li, ti, kUp, std::max(0.03f, s.girth * 0.04f));
     }
@@ -641,4 +655,4 @@ Mesh BuildPlumage(const Species& s, const Skeleton& sk) {
     return mesh;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

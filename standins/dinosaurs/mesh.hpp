@@ -12,7 +12,7 @@
 #include "rig.hpp"
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 struct Vertex {
     glm::vec3 position{0};
@@ -34,4 +34,4 @@ Mesh BuildBody(const Species& species, const Skeleton& skeleton, int lod);
 /// The plumage (or head crest) that a few species carry as a renderer of its own; skin material only.
 Mesh BuildPlumage(const Species& species, const Skeleton& skeleton);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

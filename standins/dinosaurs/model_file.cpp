@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 /// Mirror across x: our space to glTF's.
@@ -239,4 +239,4 @@ bool WriteModel(const std::filesystem::path& file, const ModelParts& parts, std:
     return true;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

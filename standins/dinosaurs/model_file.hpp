@@ -13,7 +13,7 @@
 #include "rig.hpp"
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 struct ModelParts {
     const Species* species = nullptr;
@@ -27,4 +27,4 @@ struct ModelParts {
 /// Writes `file` (.gltf) and its .bin; false with `error` set when either cannot be written.
 bool WriteModel(const std::filesystem::path& file, const ModelParts& parts, std::string& error);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -14,7 +14,7 @@
 #include "rig.hpp"
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr int kCell = 300, kCols = 6, kRows = 5;
@@ -48,7 +48,7 @@ std::vector<glm::mat4> SkinMatrices(const Skeleton& sk, const Clip* clip, std::s
 }
 
 void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::mat4>& skin, int cellX, int cellY) {
-    const std::vector<std::uint8_t> tex = BodySkin(s, 0, 64);
+    const std::vector<std::uint8_t> textures[2] = {BodySkin(s, 0, 64), EyeTexture(3, 64)};
     const glm::mat4 view = glm::rotate(glm::mat4(1), glm::radians(-12.0f), glm::vec3(1, 0, 0)) *
                            glm::rotate(glm::mat4(1), glm::radians(-62.0f), glm::vec3(0, 1, 0));
     std::vector<glm::vec3> p(mesh.vertices.size()), n(mesh.vertices.size());
@@ -94,17 +94,13 @@ void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::
                     c.depth[di] = z;
                     glm::vec3 nn = glm::normalize(w0 * n[idx[t]] + w1 * n[idx[t + 1]] + w2 * n[idx[t + 2]]);
                     const float lit = 0.35f + 0.65f * std::abs(glm::dot(nn, light));
-                    glm::vec3 col(0.05f);
-                    if (part == 0) {
-                        const glm::vec2 uv = w0 * mesh.vertices[idx[t]].uv + w1 * mesh.vertices[idx[t + 1]].uv +
-                                             w2 * mesh.vertices[idx[t + 2]].uv;
-                        const int tx = static_cast<int>((uv.x - std::floor(uv.x)) * 63.99f);
-                        const int ty = static_cast<int>((uv.y - std::floor(uv.y)) * 63.99f);
-                        const std::size_t ti = static_cast<std::size_t>((ty * 64 + tx) * 3);
-                        col = glm::vec3(tex[ti], tex[ti + 1], tex[ti + 2]) / 255.0f;
-                    } else {
-                        col = glm::vec3(0.9f, 0.7f, 0.1f);
-                    }
+                    const glm::vec2 uv = w0 * mesh.vertices[idx[t]].uv + w1 * mesh.vertices[idx[t + 1]].uv +
+                                         w2 * mesh.vertices[idx[t + 2]].uv;
+                    const int tx = static_cast<int>((uv.x - std::floor(uv.x)) * 63.99f);
+                    const int ty = static_cast<int>((uv.y - std::floor(uv.y)) * 63.99f);
+                    const std::size_t ti = static_cast<std::size_t>((ty * 64 + tx) * 3);
+                    const auto& tex = textures[part];
+                    const glm::vec3 col = glm::vec3(tex[ti], tex[ti + 1], tex[ti + 2]) / 255.0f;
                     for (int k = 0; k < 3; ++k)
                         c.rgb[di * 3 + k] = static_cast<std::uint8_t>(std::clamp(col[k] * lit, 0.0f, 1.0f) * 255);
                 }
@@ -112,10 +108,52 @@ void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::
     }
 }
 
+/// A sheet of moments from a few species' clips: postures, calls, sleep, death, rearing and flight.
+void WritePoses(const std::filesystem::path& file) {
+    const struct {
+        const char* prefix;
+        const char* state;
+        float at;  // fraction of the clip
+    } moments[] = {
+        {"Rex", "Stand1B", 0.1f},      {"Rex", "Run", 0.3f},
+        {"Rex", "Stand2A", 0.5f},      {"Rex", "SleepLoop", 0.5f},
+        {"Rex", "Die1", 1.0f},         {"Rex", "Stand1Attack", 0.5f},
+        {"Tric", "Walk", 0.3f},        {"Tric", "EatA", 0.6f},
+        {"Tric", "SitLoop", 0.5f},     {"Tric", "Stand1Attack", 0.3f},
+        {"Tric", "Die1", 1.0f},        {"Tric", "Run", 0.6f},
+        {"Para", "Rise1Stand", 0.5f},  {"Para", "Rise1-", 0.7f},
+        {"Para", "Run", 0.2f},         {"Steg", "AttackLoopGrowl", 0.25f},
+        {"Brach", "EatA", 0.5f},       {"Brach", "RiseGrowl", 0.5f},
+        {"Ptera", "StandA", 0.5f},     {"Ptera", "Glide", 0.5f},
+        {"Ptera", "Dive", 0.5f},       {"Ptera", "Stationary", 0.3f},
+        {"Ptera", "Walk", 0.3f},       {"Rap", "JumpLoop", 0.5f},
+        {"Rap", "StandJumpUp", 0.35f}, {"Rap", "Run", 0.6f},
+        {"Comp", "Walk", 0.5f},        {"Galli", "Run", 0.5f},
+        {"Dimo", "Flight", 0.6f},      {"Anky", "AttackC", 0.25f},
+    };
+    Canvas c(kCell * kCols, kCell * kRows);
+    int i = 0;
+    for (const auto& m : moments) {
+        const Species& s = *FindSpecies(m.prefix);
+        const Skeleton sk = BuildSkeleton(s);
+        const Mesh mesh = BuildBody(s, sk, 1);
+        const std::vector<Clip> clips = BuildClips(s, sk);
+        const std::string want = std::string(s.prefix) + "|" + m.state;
+        for (const Clip& k : clips)
+            if (k.name == want) {
+                const auto key = static_cast<std::size_t>(m.at * static_cast<float>(k.times.size() - 1));
+                Draw(c, s, mesh, SkinMatrices(sk, &k, key), i % kCols, i / kCols);
+            }
+        ++i;
+    }
+    WritePng(file, c.rgb, c.width, c.height);
+}
+
 }  // namespace
 
 void WritePreviews(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
+    WritePoses(folder / "poses.png");
     for (bool walking : {false, true}) {
         Canvas c(kCell * kCols, kCell * kRows);
         int i = 0;
@@ -140,4 +178,4 @@ void WritePreviews(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

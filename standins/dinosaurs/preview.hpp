@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-namespace standins {
+namespace standins::dinosaurs {
 
-/// Writes "rest.png" and "walk.png" into `folder`.
+/// Writes "rest.png", "walk.png" and "poses.png" into `folder`.
 void WritePreviews(const std::filesystem::path& folder);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

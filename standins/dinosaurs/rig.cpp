@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat3x3.hpp>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 constexpr float kDeg = 3.14159265f / 180.0f;
@@ -273,4 +273,4 @@ Skeleton BuildSkeleton(const Species& s) {
     return sk;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -24,7 +24,7 @@
 
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 enum class Frame { Along, Against, Sideways, Flight, Throat, Spread, Model };
 
@@ -68,4 +68,4 @@ Skeleton BuildSkeleton(const Species& species);
 /// Places the middle joint of a two-bone limb reaching from `a` towards `target`, bending towards `pole`.
 glm::vec3 SolveKnee(glm::vec3 a, glm::vec3 target, float upper, float lower, glm::vec3 pole);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace standins {
+namespace standins::dinosaurs {
 
 enum class Group { Jumping, TwoStance, Armoured, Sitting, Rising, LongNecked, Galli, Pachy, Proto, Comp, Dime, Flyer };
 
@@ -33,7 +33,6 @@ struct Species {
     float width = 0.8f;   ///< half-width of the trunk, as a fraction of the girth
     float limb = 0.22f;   ///< thigh radius as a fraction of the hip height
     bool quadruped = false;
-    float frontLeg = 0.9f;  ///< front-leg length over hip height (quadrupeds)
     float arm = 0.3f;       ///< arm length over hip height (bipeds); 0 for none
     float snout = 0.45f;    ///< snout radius over skull length
     float tailTip = 0.06f;  ///< tail-tip radius over the tail root's
@@ -54,7 +53,7 @@ struct Species {
     float dome = 0;          ///< skull dome radius
     float armour = 0;        ///< knob size along the flanks
     float wingSpan = 0;      ///< flyers: tip to tip
-    float beak = 0;          ///< toothless beak: narrower, pointed snout
+    bool beak = false;       ///< toothless beak: narrower, pointed snout
     bool feathers = false;   ///< a plumage mesh of its own, the first renderer
 
     // Colours of the three skins: base, belly and pattern.
@@ -69,4 +68,4 @@ struct Species {
 std::span<const Species> AllSpecies();
 const Species* FindSpecies(std::string_view prefix);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

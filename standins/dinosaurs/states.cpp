@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string_view>
 
-namespace standins {
+namespace standins::dinosaurs {
 namespace {
 
 using enum Kind;
@@ -17,7 +17,7 @@ struct Row {
     float rate = 0.1f;
     const char* windows = "";  ///< "0-0.15 0.45-0.65"
     float start = 0;
-    const char* only = "";  ///< the one member that has this state
+    const char* only = "";  ///< the members that have this row, when not all do
 };
 
 // Jumping walkers: Rap, Troo, Ovi, Dilo.
@@ -25,7 +25,8 @@ const std::vector<Row> kJumping = {
     {"StandA"},
     {"StandB", Stand, "GrowlB 1", Speed::Fixed, 0, 0.1f, "", 0, "Dilo"},
     {"StandC", Stand, "Growl 2"},
-    {"StandD", Stand, "Call 1, Call 4, Call 8"},
+    {"StandD", Stand, "Call 1, Call 4, Call 8", Speed::Fixed, 0, 0.1f, "", 0, "Rap Troo Ovi"},
+    {"StandD", Stand, "GrowlA 1", Speed::Fixed, 0, 0.1f, "", 0, "Dilo"},
     {"StandE", Stand, "Bite 4, Bite 7, Bite 9"},
     {"Walk", Walk, "Step 6, Step 14", Speed::Walk},
     {"WalkGrowl", Walk, "Growl 2, Step 6, Step 14", Speed::Walk},
@@ -44,7 +45,8 @@ const std::vector<Row> kJumping = {
     {"StandJumpDown", JumpDown, "Step 1, Step 2"},
     {"RunJumpUp", JumpUp, "AtkB 2", Speed::Run, 0, 0.15f, "0-0.4", 0.8f},
     {"RunJumpDown", JumpDown, "Step 2, Step 3, Step 12", Speed::Run, 0, 0.15f, "", 0.8f},
-    {"JumpLoop", JumpLoop},
+    {"JumpLoop", JumpLoop, "", Speed::Fixed, 0, 0.1f, "", 0, "Rap Troo Dilo"},
+    {"JumpLoop", JumpLoop, "Bite 2, Bite 6, Bite 10", Speed::Fixed, 0, 0.1f, "", 0, "Ovi"},
     {"JumpLoopAttack", JumpLoop, "AtkB 2, Bite 9"},
     {"JumpAttack", RunAttack, "AtkA 1, AtkA 2, Step 4, Bite 9, Step 12", Speed::Run, 0, 0.15f, "0.5-0.7"},
     {"AttackA", Attack, "AtkB 2, Bite 9"},
@@ -71,8 +73,10 @@ const std::vector<Row> kTwoStance = {
     {"Stand2B", Stand2, "Bite 4, Bite 6, Bite 8"},
     {"Stand2C", Stand2, "Growl 1"},
     {"Stand2D", Stand2, "Sniff 1"},
-    {"Stand1Attack", Attack, "Step 6, Bite 7, Step 13"},
-    {"Stand2Attack", Attack, "Step 6, Bite 7, Step 13"},
+    {"Stand1Attack", Attack, "Step 6, Bite 7, Step 13", Speed::Fixed, 0, 0.1f, "", 0, "Carn Rex Spino"},
+    {"Stand2Attack", Attack, "Step 6, Bite 7, Step 13", Speed::Fixed, 0, 0.1f, "", 0, "Carn Rex Spino"},
+    {"Stand1Attack", Attack, "Step 6, Bite 8, Step 13", Speed::Fixed, 0, 0.1f, "", 0, "Bary"},
+    {"Stand2Attack", Attack, "Step 6, Bite 8, Step 13", Speed::Fixed, 0, 0.1f, "", 0, "Bary"},
     {"Step1+", StepForward, "Step 8, Step 13", Speed::Walk, 0, 0.1f, "0-0.6"},
     {"Step2+", StepForward, "Step 8, Step 13", Speed::Walk, 0, 0.1f, "0-0.6"},
     {"Step1-", Back, "Step 12", Speed::Fixed, -0.3f, 0.1f, "0.4-1"},
@@ -287,7 +291,8 @@ const std::vector<Row> kLongNecked = {
     {"EatB", Eat, "Chew 1, Chew 4, Chew 8, Chew 12"},
     {"Sleep", Sleep, "Sleep 2"},
     {"SitA", Sit},
-    {"SitB", Sit, "Growl 2"},
+    {"SitB", Sit, "Growl 2", Speed::Fixed, 0, 0.1f, "", 0, "Arge"},
+    {"SitB", Sit, "Growl 6", Speed::Fixed, 0, 0.1f, "", 0, "Brach"},
     {"Sitting", SitDown},
     {"Rising", SitUp},
     {"Rise", RearUp, "Growl 2"},
@@ -463,9 +468,15 @@ const std::vector<Row> kDime = {
 const std::vector<Row> kFlyer = {
     {"StandA"},
     {"StandB"},
-    {"StandC", Stand, "Atk 2, Step 10"},
-    {"StandGrowl", Stand, "Atk 2, Bite 5, Bite 7, Bite 9"},
-    {"EatA", Eat, "Bite 0, Bite 3"},
+    {"StandC", Stand, "", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"StandC", Stand, "Atk 2, Step 10", Speed::Fixed, 0, 0.1f, "", 0, "Quet"},
+    {"StandC", Stand, "Growl 2, Step 10", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
+    {"StandGrowl", Stand, "Atk 2", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"StandGrowl", Stand, "Atk 2, Bite 5, Bite 7, Bite 9", Speed::Fixed, 0, 0.1f, "", 0, "Quet"},
+    {"StandGrowl", Stand, "Growl 2", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
+    {"EatA", Eat, "Bite 0", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"EatA", Eat, "", Speed::Fixed, 0, 0.1f, "", 0, "Quet"},
+    {"EatA", Eat, "Bite 3", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
     {"EatB", Eat, "Eat 1"},
     {"EatC", Eat},
     {"StandToSleep", SleepDown},
@@ -473,24 +484,36 @@ const std::vector<Row> kFlyer = {
     {"SleepLoop", Sleep, "Sleep 1"},
     {"Die1", Die, "Growl 1, Die 11"},
     {"Die2", Die, "Die 0"},
-    {"Rise", Revive, "Atk 2"},
+    {"Rise", Revive, "Atk 2", Speed::Fixed, 0, 0.1f, "", 0, "Ptera Quet"},
+    {"Rise", Revive, "Growl 1", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
     {"Walk", Walk, "Step 5, Step 12", Speed::Walk, 0, 0.2f},
     {"Walk-", Back, "Step 5, Step 12", Speed::Back},
     {"Strafe+", StrafeLeft, "Step 5, Step 12", Speed::Fixed, 0.001f},
     {"Strafe-", StrafeLeft, "Step 5, Step 12", Speed::Fixed, 0.001f},
-    {"Run", Run, "Step 5, Step 6, Sniff 7, Sniff 8", Speed::Run, 0, 0.05f},
-    {"Atk", Attack, "Atk 3, Bite 7, Bite 10"},
+    {"Run", Run, "Step 5, Step 6, Sniff 7", Speed::Run, 0, 0.05f, "", 0, "Ptera"},
+    {"Run", Run, "Step 5, Step 6, Sniff 7, Sniff 8", Speed::Run, 0, 0.05f, "", 0, "Quet Dimo"},
+    {"Atk", Attack, "", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"Atk", Attack, "Atk 3, Bite 7", Speed::Fixed, 0, 0.1f, "", 0, "Quet"},
+    {"Atk", Attack, "Atk 3, Bite 10", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
     {"AtkTakeoff", Hover, "Sniff 2, Sniff 3"},
     {"RunToFlight", RunToFlight, "Step 5, Step 6, Sniff 7, Sniff 8", Speed::Run, 0, 0.05f, "", 0.5f},
-    {"Takeoff", TakeOff, "Sniff 5, Sniff 7"},
-    {"Stationary", Hover, "Sniff 5, Sniff 6"},
-    {"StationaryUp", Hover, "Sniff 5, Sniff 6"},
-    {"StationaryGrowl", Hover, "Atk 2, Growl 5"},
+    {"Takeoff", TakeOff, "Sniff 7", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"Takeoff", TakeOff, "Sniff 7, Sniff 8", Speed::Fixed, 0, 0.1f, "", 0, "Quet"},
+    {"Takeoff", TakeOff, "Sniff 5, Sniff 6", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
+    {"Stationary", Hover, "Sniff 5", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"Stationary", Hover, "Sniff 5, Sniff 6", Speed::Fixed, 0, 0.1f, "", 0, "Quet Dimo"},
+    {"StationaryUp", Hover, "Sniff 5", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"StationaryUp", Hover, "Sniff 5, Sniff 6", Speed::Fixed, 0, 0.1f, "", 0, "Quet Dimo"},
+    {"StationaryGrowl", Hover, "Atk 2", Speed::Fixed, 0, 0.1f, "", 0, "Ptera Quet"},
+    {"StationaryGrowl", Hover, "Growl 5", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
     {"AttackFly", Hover, "Atk 2, Bite 8"},
-    {"Flight", Flap, "Wind 1, Sniff 5, Sniff 6"},
-    {"FlightGrowl", Flap, "Atk 2, Sniff 5, Growl 6"},
+    {"Flight", Flap, "Wind 1, Sniff 5", Speed::Fixed, 0, 0.1f, "", 0, "Ptera"},
+    {"Flight", Flap, "Wind 1, Sniff 5, Sniff 6", Speed::Fixed, 0, 0.1f, "", 0, "Quet Dimo"},
+    {"FlightGrowl", Flap, "Atk 2, Sniff 5", Speed::Fixed, 0, 0.1f, "", 0, "Ptera Quet"},
+    {"FlightGrowl", Flap, "Sniff 5, Growl 6", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
     {"Glide", Glide, "Wind 1"},
-    {"GlideGrowl", Glide, "Growl 2, Growl 6"},
+    {"GlideGrowl", Glide, "Growl 2", Speed::Fixed, 0, 0.1f, "", 0, "Ptera Quet"},
+    {"GlideGrowl", Glide, "Growl 6", Speed::Fixed, 0, 0.1f, "", 0, "Dimo"},
     {"Dive", Dive, "Wind 1"},
     {"Fall", Fall, "Growl 1"},
     {"FlightToRun", FlightToRun, "Step 5, Step 6, Sniff 7, Sniff 8", Speed::Run, 0, 0.05f, "", 0.8f},
@@ -594,6 +617,14 @@ std::vector<std::pair<float, float>> ParseWindows(std::string_view text) {
     return out;
 }
 
+bool Member(std::string_view list, std::string_view prefix) {
+    std::istringstream in{std::string(list)};
+    std::string word;
+    while (in >> word)
+        if (word == prefix) return true;
+    return false;
+}
+
 bool HasStances(Group g) {
     return g == Group::TwoStance || g == Group::Armoured || g == Group::Sitting || g == Group::Rising ||
            g == Group::Dime;
@@ -611,7 +642,7 @@ std::vector<StateSpec> StatesOf(const Species& s) {
     const MemberSpeeds speeds = SpeedsOf(s);
     std::vector<StateSpec> out;
     for (const Row& r : RowsOf(s.group)) {
-        if (*r.only && std::string_view(r.only) != s.prefix) continue;
+        if (*r.only && !Member(r.only, s.prefix)) continue;
         StateSpec st;
         st.name = r.name;
         st.kind = r.kind;
@@ -640,4 +671,4 @@ std::vector<StateSpec> StatesOf(const Species& s) {
     return out;
 }
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

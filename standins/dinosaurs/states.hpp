@@ -12,7 +12,7 @@
 
 #include "species.hpp"
 
-namespace standins {
+namespace standins::dinosaurs {
 
 enum class Kind {
     Stand,
@@ -83,4 +83,4 @@ std::vector<StateSpec> StatesOf(const Species& species);
 /// The rate at which the group's default row slows the body.
 float DefaultRate(const Species& species);
 
-}  // namespace standins
+}  // namespace standins::dinosaurs

@@ -87,11 +87,26 @@ tap /Canvas/ObservationButton
 until scene ObservationModeNew
 tap /Canvas/ObservationButton
 until scene ARScene
+tap /Canvas/FactButton
+wait 1.5
+print /Canvas/FactsPanel/Fact
 tap /Canvas/MenuButton
+until scene MainMenu
+tap /Canvas/ARInfoButton
+until scene HowToUseAR
+tap /Canvas/ConfirmButton
 until scene MainMenu
 tap /Canvas/ARButton
 until scene ARScene
+tap /Canvas/ObservationButton
+until scene ObservationModeNew
+tap /Canvas/FactButton
+wait 1
+print /Canvas/FactsPanel/Fact
 S
+grep -q 'Tyrannosaurus rex lived' "$work/ar.out" || { echo "no fact was shown on the table"; failures=$((failures + 1)); }
+grep -q 'Triceratops means' "$work/ar.out" || { echo "no fact was shown in observation"; failures=$((failures + 1)); }
+
 
 # A refused camera: the system asks, the user says no, the window explains; OK asks again and goes on.
 play refused --data-dir "$work/refused" --deny camera <<'S'

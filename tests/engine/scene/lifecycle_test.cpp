@@ -205,6 +205,38 @@ TEST_F(LifecycleTest, ExceptionsEndOnlyTheirCallback) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "good.frame"), lines.end());
 }
 
+// A component that replaces its own scene from a callback, or from a routine, goes with it, and nothing runs on
+// freed memory: the load lands at the start of the next frame.
+TEST_F(LifecycleTest, AComponentReplacesItsOwnScene) {
+    struct Leaver : Component {
+        bool fromRoutine = false;
+        void OnStart() override {
+            if (fromRoutine) Start(Leave());
+        }
+        void OnFrame() override {
+            if (!fromRoutine) GetEngine().Scenes().Load("Next");
+        }
+        Routine Leave() {
+            co_yield NextFrame{};
+            GetEngine().Scenes().Load("Next");
+            co_yield NextFrame{};
+            trace->push_back("never");
+        }
+        void OnDestroy() override { trace->push_back("left"); }
+    };
+    test.content.Write("scenes/Here.json", R"({"objects": [{"name": "Here"}]})");
+    test.content.Write("scenes/Next.json", R"({"objects": [{"name": "Next"}]})");
+    for (bool fromRoutine : {false, true}) {
+        lines.clear();
+        test.Make();
+        ASSERT_TRUE(E().Scenes().LoadNow("Here"));
+        E().Find("Here")->AddComponent<Leaver>().fromRoutine = fromRoutine;
+        test.Frames(4);
+        EXPECT_EQ(E().Scenes().Active().Name(), "Next");
+        EXPECT_EQ(lines, (std::vector<std::string>{"left"})) << fromRoutine;
+    }
+}
+
 TEST_F(LifecycleTest, ShutdownQuitsThenDestroys) {
     E().CreateObject("a").AddComponent<Recorder>();
     E().RunFrame(0.01f);

@@ -266,6 +266,7 @@ TEST(StandinDinosaurs, EveryStateTheControllersNameHasAClipOfThatName) {
         const tinygltf::Model m = Load(prefix);
         std::set<std::string> clips;
         for (const tinygltf::Animation& a : m.animations) clips.insert(a.name);
+        EXPECT_EQ(clips.size(), m.animations.size()) << prefix << ": one clip a state, no two of one name";
         for (const std::string& state : ExpectedStates(prefix))
             EXPECT_TRUE(clips.count(prefix + "|" + state)) << prefix << "|" << state;
     }
@@ -285,15 +286,30 @@ public:
     const std::vector<float>& Times() const { return times_; }
 
     glm::vec3 Position(const std::string& nodeName, std::size_t key) const {
+        return glm::vec3(World(nodeName, key)[3]);
+    }
+
+    /// How far a bone has turned from its rest, relative to another bone's turn, in degrees.
+    float TurnRelativeTo(const std::string& bone, const std::string& other, std::size_t key) const {
+        auto turn = [&](const std::string& n) {
+            return glm::quat_cast(World(n, key)) * glm::inverse(glm::quat_cast(World(n, kRest)));
+        };
+        const glm::quat rel = glm::inverse(turn(other)) * turn(bone);
+        return glm::degrees(2 * std::acos(std::min(1.0f, std::abs(rel.w))));
+    }
+
+private:
+    static constexpr std::size_t kRest = SIZE_MAX;
+
+    glm::mat4 World(const std::string& nodeName, std::size_t key) const {
         int node = -1;
         for (int i = 0; i < static_cast<int>(m_.nodes.size()); ++i)
             if (m_.nodes[i].name == nodeName) node = i;
         glm::mat4 world(1);
         for (int n = node; n >= 0; n = parent_.count(n) ? parent_.at(n) : -1) world = Local(n, key) * world;
-        return glm::vec3(world[3]);
+        return world;
     }
 
-private:
     std::vector<float> Floats(int accessor) const {
         const tinygltf::Accessor& a = m_.accessors[accessor];
         const tinygltf::BufferView& v = m_.bufferViews[a.bufferView];
@@ -309,7 +325,7 @@ private:
                           : glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                                       static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
         for (const tinygltf::AnimationChannel& c : anim_->channels) {
-            if (c.target_node != node) continue;
+            if (c.target_node != node || key == kRest) continue;
             const std::vector<float> out = Floats(anim_->samplers[c.sampler].output);
             if (c.target_path == "rotation")
                 r = glm::quat(out[key * 4 + 3], out[key * 4], out[key * 4 + 1], out[key * 4 + 2]);
@@ -384,6 +400,175 @@ TEST(StandinDinosaurs, FeetComeDownOnTheStepCuesAndDoNotSlide) {
         EXPECT_EQ(f.steps, c.steps) << c.clip << " " << c.foot;
         EXPECT_NEAR(f.plantedSpeed, -c.speed, 0.03f * std::abs(c.speed)) << c.clip << " " << c.foot;
     }
+}
+
+/// The rest pose in our space (the engine mirrors x on load), with bends applied the way the controllers do: each
+/// bone's world rotation multiplied on the right by an Euler rotation, parents first.
+class Rig {
+public:
+    explicit Rig(const tinygltf::Model& m) {
+        const int top = m.scenes[0].nodes[0];
+        Visit(m, top, -1, "");
+    }
+    int Bone(const std::string& path) const { return index_.at(path); }
+
+    /// Degrees, applied about Z, then X, then Y.
+    void Bend(const std::string& path, glm::vec3 e) {
+        const glm::quat q = glm::angleAxis(glm::radians(e.y), glm::vec3(0, 1, 0)) *
+                            glm::angleAxis(glm::radians(e.x), glm::vec3(1, 0, 0)) *
+                            glm::angleAxis(glm::radians(e.z), glm::vec3(0, 0, 1));
+        rotation_[Bone(path)] = rotation_[Bone(path)] * q;
+    }
+    /// A bone's joint, and a point one unit ahead of it along the model's forward at rest.
+    std::pair<glm::vec3, glm::vec3> Where(const std::string& path) const {
+        std::vector<glm::mat4> world(rotation_.size());
+        for (std::size_t i = 0; i < rotation_.size(); ++i) {
+            const glm::mat4 local = glm::translate(glm::mat4(1), translation_[i]) * glm::mat4_cast(rotation_[i]);
+            world[i] = parent_[i] >= 0 ? world[parent_[i]] * local : local;
+        }
+        const int b = Bone(path);
+        const glm::quat posed = glm::quat_cast(world[b]);
+        const glm::vec3 at(world[b][3]);
+        return {at, at + posed * glm::inverse(restWorld_[b]) * glm::vec3(0, 0, 1)};
+    }
+
+private:
+    void Visit(const tinygltf::Model& m, int node, int parent, const std::string& path) {
+        for (int c : m.nodes[node].children) {
+            const tinygltf::Node& n = m.nodes[c];
+            const std::string p = path.empty() ? n.name : path + "/" + n.name;
+            const int me = static_cast<int>(rotation_.size());
+            index_[p] = me;
+            parent_.push_back(parent);
+            // Mirrored across x: (x, y, z) -> (-x, y, z) and the rotation (x, y, z, w) -> (x, -y, -z, w).
+            translation_.emplace_back(-n.translation[0], n.translation[1], n.translation[2]);
+            rotation_.emplace_back(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                   static_cast<float>(-n.rotation[1]), static_cast<float>(-n.rotation[2]));
+            restWorld_.push_back(parent >= 0 ? restWorld_[parent] * rotation_.back() : rotation_.back());
+            Visit(m, c, me, p);
+        }
+    }
+
+    std::map<std::string, int> index_;
+    std::vector<int> parent_;
+    std::vector<glm::vec3> translation_;
+    std::vector<glm::quat> rotation_, restWorld_;
+};
+
+// Each controller bends its neck with its own Euler combination; the bones' axes must make a positive look pitch
+// raise the head and a positive look yaw turn it right, whatever combination the group uses.
+TEST(StandinDinosaurs, LookBendsRaiseTheHeadAndTurnItRight) {
+    using Bend = glm::vec3 (*)(float pitch, float yaw, int neckIndex);
+    const struct {
+        const char* prefix;
+        std::vector<std::string> bones;  // bent in this order
+        Bend bend;
+        int lastNeck;
+    } cases[] = {
+        {"Rap", Chain(Spine(5), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(-p, 0, -y); }, 3},
+        {"Bary", Chain(Spine(3), "neck", 0, 2), [](float p, float y, int) { return glm::vec3(-p, 0, -y); }, 2},
+        {"Kent", Chain(Spine(4), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(p, 0, -y); }, 3},
+        {"Tric", Chain(Spine(4), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(p, 0, -y); }, 3},
+        {"Para", Chain(Spine(4), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(p, -y, -y); }, 3},
+        {"Oura", Chain(Spine(4), "neck", 0, 2), [](float p, float y, int) { return glm::vec3(p, -y, 0); }, 3},
+        {"Arge", Chain(Spine(4), "neck", 0, 16), [](float p, float y, int) { return glm::vec3(p, 0, -y); }, 16},
+        {"Brach", Chain(Spine(4), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(-p, 0, -y); }, 16},
+        {"Galli", Chain(Spine(5), "neck", 0, 3),
+         [](float p, float y, int i) {
+             const float pitch[] = {-10, -4, -4, 2};
+             return glm::vec3(pitch[i] * p, 0, (i == 0 ? -2 : -1) * y);
+         },
+         3},
+        {"Pachy", Chain(Spine(3), "neck", 0, 2), [](float p, float y, int) { return glm::vec3(-p, 0, -y); }, 2},
+        {"Proto", Chain(Spine(4), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(p, 0, -y); }, 3},
+        {"Comp", Chain(Spine(5), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(-p, 0, -y); }, 3},
+        {"Dime", Chain(Spine(4), "neck", 0, 2), [](float p, float y, int) { return glm::vec3(p, 0, -y); }, 2},
+        {"Ptera", Chain(Spine(2), "neck", 0, 6), [](float p, float y, int) { return glm::vec3(0, -p, -y); }, 6},
+        {"Quet", Chain(Spine(2), "neck", 0, 4), [](float p, float y, int) { return glm::vec3(-y, -p, 0); }, 6},
+        {"Dimo", Chain(Spine(2), "neck", 0, 3), [](float p, float y, int) { return glm::vec3(0, -p, -y); }, 3},
+    };
+    for (const auto& c : cases) {
+        const tinygltf::Model m = Load(c.prefix);
+        const std::string head =
+            Chain(c.bones.front().substr(0, c.bones.front().rfind('/')), "neck", 0, c.lastNeck).back() + "/head";
+        const auto [restAt, restAhead] = Rig(m).Where(head);
+        for (const bool pitch : {true, false}) {
+            Rig rig(m);
+            for (std::size_t i = 0; i < c.bones.size(); ++i)
+                rig.Bend(c.bones[i], c.bend(pitch ? 3.0f : 0.0f, pitch ? 0.0f : 3.0f, static_cast<int>(i)));
+            const auto [at, ahead] = rig.Where(head);
+            if (pitch)
+                EXPECT_GT(ahead.y, restAhead.y + 0.01f) << c.prefix << ": looking up should raise the head";
+            else
+                EXPECT_GT(ahead.x, restAhead.x + 0.01f) << c.prefix << ": looking right should turn the head right";
+        }
+    }
+}
+
+// Turning right, the balance curves the body into the turn: the head and the tail's end both swing right.
+TEST(StandinDinosaurs, BalanceCurvesSpineAndTailIntoTheTurn) {
+    const struct {
+        const char* prefix;
+        std::vector<std::string> front, tail;
+        float frontZ, tailZ;  // the Euler z the controller gives them while turning right
+    } cases[] = {
+        {"Rap", Chain("root", "spine", 0, 5), Chain("root/pelvis", "tail", 0, 11), -8, 8},
+        {"Bary", Chain("root/spine0", "spine", 1, 2), Chain("root/tail0", "tail", 1, 6), -16, 16},
+        {"Kent", Chain("root", "spine", 0, 2), Chain("root/pelvis", "tail", 0, 8), -16, 16},
+        {"Arge", Chain("root", "spine", 0, 2), Chain("root/pelvis", "tail", 0, 8), -16, 16},
+        {"Dime", Chain("root", "spine", 0, 3), Chain("root/pelvis", "tail", 0, 8), -8, 8},
+        {"Dimo", Chain(Spine(2), "neck", 0, 3), Chain("root/low spine0/low spine1/pelvis", "tail", 0, 5), -16, 16},
+    };
+    for (const auto& c : cases) {
+        const tinygltf::Model m = Load(c.prefix);
+        Rig rig(m);
+        for (const std::string& b : c.front) rig.Bend(b, {0, 0, c.frontZ});
+        for (const std::string& b : c.tail) rig.Bend(b, {0, 0, c.tailZ});
+        EXPECT_GT(rig.Where(c.front.back()).second.x, 0.01f) << c.prefix << ": the front should swing right";
+        EXPECT_GT(rig.Where(c.tail.back()).first.x, 0.01f) << c.prefix << ": the tail should swing right";
+    }
+}
+
+// Jaws open on the calls, the sleeping lie down, and the flyers beat their wings.
+TEST(StandinDinosaurs, JawsOpenOnCallsSleepersLieDownFlyersFlap) {
+    const tinygltf::Model rap = Load("Rap");
+    const Sampler stand(rap, "Rap|StandD");  // calls on steps 1, 4 and 8
+    auto rootHeight = [](const Sampler& s) { return s.Position("root", 0).y; };
+    auto jaw = [&](int step) {
+        const auto key =
+            static_cast<std::size_t>(std::lround(step / 15.0 * static_cast<double>(stand.Times().size() - 1)));
+        return stand.TurnRelativeTo("jaw", "head", key);
+    };
+    EXPECT_LT(jaw(12), 3.0f) << "the jaw should be shut between calls";
+    for (int step : {1, 4, 8}) EXPECT_GT(jaw(step), 15.0f) << "the jaw should be open on the call on step " << step;
+    EXPECT_LT(rootHeight(Sampler(rap, "Rap|SleepLoop")), 0.6f * rootHeight(Sampler(rap, "Rap|StandA")));
+
+    const tinygltf::Model ptera = Load("Ptera");
+    const Sampler flight(ptera, "Ptera|Flight");
+    float low = 1e9f, high = -1e9f;
+    for (std::size_t k = 0; k < flight.Times().size(); ++k) {
+        const float y = flight.Position("right wing3", k).y;
+        low = std::min(low, y), high = std::max(high, y);
+    }
+    EXPECT_GT(high - low, 3.0f) << "a flying pterosaur's wing should beat";
+}
+
+/// Crossings of zero per second, halved: the pitch of a voiced call, near enough.
+float Pitch(const std::string& clip) {
+    const std::string wav = Bytes(kBuilt / "sounds" / (clip + ".wav"));
+    EXPECT_EQ(wav.substr(0, 4), "RIFF") << clip;
+    EXPECT_GT(wav.size(), 44u) << clip;
+    const auto* samples = reinterpret_cast<const std::int16_t*>(wav.data() + 44);
+    const std::size_t count = (wav.size() - 44) / 2;
+    std::size_t crossings = 0;
+    for (std::size_t i = 1; i < count; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    return static_cast<float>(crossings) / 2 / (static_cast<float>(count) / 22050);
+}
+
+TEST(StandinDinosaurs, LargeSpeciesCallDeepAndSmallOnesShrill) {
+    for (const char* large : {"Rex1", "Brach2", "Spino3"})
+        for (const char* small : {"Comp1", "Dimo2", "Comp4"})
+            EXPECT_LT(Pitch(large) * 3, Pitch(small)) << large << " against " << small;
 }
 
 TEST(StandinDinosaurs, EveryRunWritesTheSameBytes) {
