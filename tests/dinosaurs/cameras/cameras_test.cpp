@@ -190,6 +190,25 @@ TEST_F(CameraTest, ThePanelOpensAtTheLeftEdgeAndEditsTheDinosaurInView) {
     EXPECT_EQ(Controller().BodySkin, skinselect::SkinC);
 }
 
+TEST_F(CameraTest, AGoneDinosaurIsToldOnceAndTheCamerasStayPut) {
+    engine::SceneObject& rex = Spawn<rex_cs>();
+    rex.tag = "Dino";
+    auto& park = Camera<CameraController>({1, 2, 3});
+    auto& showcase = Camera<camera_cs>({4, 5, 6});
+    Frames(2);
+    env_->engine->Destroy(rex);
+    Frames(1);
+    park.Object().transform.SetPosition({1, 2, 3});
+    showcase.Object().transform.SetPosition({4, 5, 6});
+    Frames(10);
+    ExpectNear(park.Object().transform.Position(), {1, 2, 3});
+    ExpectNear(showcase.Object().transform.Position(), {4, 5, 6});
+    int lines = 0;
+    for (std::size_t at = env_->log.find("is gone"); at != std::string::npos; at = env_->log.find("is gone", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2) << env_->log;
+}
+
 TEST_F(CameraTest, MouseLookReadsAnUpwardPitchAsSigned) {
     // Pitched up by 10, the local X angle reads 350: as a signed angle it is -10, a pitch of 10 within the limits.
     Spawn<rap_cs>();
