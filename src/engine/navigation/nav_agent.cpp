@@ -28,9 +28,12 @@ NavMeshAgent::NavMeshAgent() : corridor_(std::make_unique<dtPathCorridor>()) {
 
 NavMeshAgent::~NavMeshAgent() = default;
 
-void NavMeshAgent::OnEnable() { GetEngine().Get<Navigation>(); }
+void NavMeshAgent::OnEnable() { GetEngine().Get<Navigation>().agents_.push_back(this); }
 
-void NavMeshAgent::OnDisable() { ResetPath(); }
+void NavMeshAgent::OnDisable() {
+    ResetPath();
+    if (Navigation* nav = GetEngine().Find<Navigation>()) std::erase(nav->agents_, this);
+}
 
 void NavMeshAgent::ResetPath() {
     hasPath_ = false;
@@ -60,12 +63,6 @@ bool NavMeshAgent::Plan(Vector3 from) {
     remaining_ = Distance(Flat(start->position), Flat(path->end));
     hasPath_ = true;
     return true;
-}
-
-void NavMeshAgent::UpdateAll(Engine& engine) {
-    const float dt = engine.GetClock().DeltaTime();
-    for (NavMeshAgent* agent : engine.FindObjectsOfType<NavMeshAgent>())
-        if (agent->IsActiveAndEnabled()) agent->Update(dt);
 }
 
 void NavMeshAgent::Update(float dt) {

@@ -17,8 +17,6 @@ class dtPathCorridor;
 
 namespace engine {
 
-class Engine;
-
 class NavMeshAgent final : public Component {
 public:
     NavMeshAgent();
@@ -42,9 +40,6 @@ public:
     /// Along the path's corners from the object's last place, metres; 0 without a path.
     float RemainingDistance() const { return hasPath_ ? remaining_ : 0; }
 
-    /// Moves every enabled agent of the engine by this frame's time; the navigation service calls it.
-    static void UpdateAll(Engine& engine);
-
     static void Describe(Fields<NavMeshAgent>& f) {
         f("speed", &NavMeshAgent::speed)("angularSpeed", &NavMeshAgent::angularSpeed)("stoppingDistance",
                                                                                       &NavMeshAgent::stoppingDistance)
@@ -53,6 +48,7 @@ public:
     }
 
 private:
+    friend class Navigation;
     void OnEnable() override;
     void OnDisable() override;
     bool Plan(Vector3 from);

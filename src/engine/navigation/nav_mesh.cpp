@@ -55,10 +55,16 @@ Navigation::Navigation(Engine& engine) : engine_(engine) {
              DecodedNavMesh d = DecodeNavMeshFile(bytes);
              return {d.data, d.error};
          }});
-    engine.AddHook(Hook::AfterFrame, -10, [this] { NavMeshAgent::UpdateAll(engine_); });
+    engine.AddHook(Hook::AfterFrame, -10, [this] { MoveAgents(); });
 }
 
 Navigation::~Navigation() = default;
+
+void Navigation::MoveAgents() {
+    const float dt = engine_.GetClock().DeltaTime();
+    // By index: an agent may be disabled while the others move.
+    for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Update(dt);
+}
 
 bool Navigation::HasMesh() const { return world_ != nullptr; }
 

@@ -21,6 +21,7 @@
 namespace engine {
 
 class ComponentTypes;
+class NavMeshAgent;
 struct NavMeshWorld;
 
 /// A baked mesh as it lies in its file: a short header and the mesh's own data.
@@ -77,9 +78,13 @@ public:
     NavMeshWorld* World() const { return world_.get(); }
 
 private:
+    friend class NavMeshAgent;
+    void MoveAgents();
+
     Engine& engine_;
     std::shared_ptr<NavMeshData> data_;
     std::unique_ptr<NavMeshWorld> world_;
+    std::vector<NavMeshAgent*> agents_;  // enabled, in the order they were enabled
 };
 
 /// Names the scene's baked mesh ("navmesh/Showcase") and lends it to the engine's `Navigation` while enabled.
