@@ -22,7 +22,7 @@ void LimitedControls::OnCreate() {
     engine::AnimationController* anim = GetComponent<engine::AnimationController>();
     thisAnimator = static_cast<engine::Component*>(anim);
     std::vector<engine::SkinnedMeshRenderer*> found;
-    Object().GetComponentsInChildren<engine::SkinnedMeshRenderer>(found);
+    Object().GetComponentsInChildren<engine::SkinnedMeshRenderer>(found, true);
     rend.assign(found.begin(), found.end());
     lods = GetComponent<engine::LodGroup>();
     source = GetComponent<engine::AudioSource>();

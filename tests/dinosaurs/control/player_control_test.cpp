@@ -108,6 +108,41 @@ TEST_F(LimitedControlsTest, AnActionPulsesItsParameterForTheRestOfTheFrame) {
     }
 }
 
+TEST_F(LimitedControlsTest, TooFewSkinsAreAnErrorOnlyWhereThreeAreInsistedOn) {
+    const struct {
+        bool insists;
+        int lines;
+    } cases[] = {{true, 3}, {false, 0}};
+    for (const auto& c : cases) {
+        Reset();
+        engine::SceneObject& dino = Spawn<rap_cs>();
+        engine::SceneObject& body = env_->engine->CreateObject("Body");
+        body.transform.SetParent(&dino.transform, false);
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->indices = {0, 1, 2};
+        mesh->materials = {{}};
+        mesh->subMeshes = {{0, 3, 0}};
+        mesh->Finish();
+        body.AddComponent<engine::SkinnedMeshRenderer>().sharedMesh = mesh;
+        dino.SetActive(false);
+        LimitedControls& display = c.insists
+                                       ? static_cast<LimitedControls&>(dino.AddComponent<DinoControlsLimitedSkin>())
+                                       : dino.AddComponent<DinoControlsLimited>();
+        display.skin = {std::make_shared<engine::Texture>(), std::make_shared<engine::Texture>()};
+        display.BodySkin = skinselect::SkinC;
+        dino.SetActive(true);
+        env_->log.clear();
+        Frames(3);  // one line a renderer every late frame, and the model keeps its own texture
+        int lines = 0;
+        for (std::size_t at = env_->log.find("There are not 3 body skins"); at != std::string::npos;
+             at = env_->log.find("There are not 3 body skins", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.lines) << c.insists;
+        EXPECT_FALSE(body.GetComponent<engine::SkinnedMeshRenderer>()->GetMaterial().mainTexture) << c.insists;
+    }
+}
+
 TEST_F(LimitedControlsTest, TheHeadFollowsTheMouseWithinItsLimits) {
     auto& display = Display<DinoControlsLimited>();
     Controller().AI = true;  // the species' own look would bend the head too
