@@ -105,7 +105,11 @@ double FrameCost(engine::Engine& e, int frames) {
             if (r->IsVisible()) skinned += static_cast<double>(r->SkinningMatrices().size());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (std::getenv("VELMORA_BENCH_LOG")) std::fprintf(stderr, "skinned joints a frame: %.0f\n", skinned / frames);
+    if (std::getenv("VELMORA_BENCH_LOG")) {
+        int animated = 0;
+        for (auto* a : e.FindObjectsOfType<engine::AnimationController>()) animated += a->Enabled() ? 1 : 0;
+        std::fprintf(stderr, "skinned joints a frame: %.0f, animated: %d\n", skinned / frames, animated);
+    }
     return seconds / frames;
 }
 

@@ -21,6 +21,11 @@ void HideAnimation::Show(bool shown) {
 }
 
 void DinoVisibilityChecker::OnEnable() {
+    if (!dinoAnimator) dinoAnimator = GetComponent<engine::AnimationController>();
+    Start(UpdateVisibility());
+}
+
+void DinoVisibilityChecker::Collect() {
     if (!collected_) {
         collected_ = true;
         std::vector<engine::Renderer*> found;
@@ -28,8 +33,6 @@ void DinoVisibilityChecker::OnEnable() {
         dinoRenderers.assign(found.begin(), found.end());
     }
     dinoRenderersLength = static_cast<int>(dinoRenderers.size());
-    if (!dinoAnimator) dinoAnimator = GetComponent<engine::AnimationController>();
-    Start(UpdateVisibility());
 }
 
 void DinoVisibilityChecker::OnDisable() { StopAllRoutines(); }
@@ -41,8 +44,11 @@ void DinoVisibilityChecker::SetIsVisible(bool visible) {
 }
 
 engine::Routine DinoVisibilityChecker::UpdateVisibility() {
-    for (;;) {
+    for (bool first = true;; first = false) {
         co_yield engine::Seconds{kInterval};
+        // Collected at the first check, not within the enable: an object that wakes up tells its own components
+        // before its children count as active.
+        if (first) Collect();
         bool seen = false;
         for (const auto& r : dinoRenderers)
             if (const engine::Renderer* renderer = r.TryGet(); renderer && renderer->IsVisible()) {

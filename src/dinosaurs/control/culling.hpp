@@ -50,6 +50,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void SetIsVisible(bool visible);
+    void Collect();
     engine::Routine UpdateVisibility();
 
     std::vector<engine::Ref<engine::Renderer>> dinoRenderers;

@@ -68,11 +68,18 @@ TEST_F(CullingTest, TheCheckerRaisesEachChangeOnceAndRunsTheAnimationOnlyInView)
 TEST_F(CullingTest, OneSeenRendererOfSeveralIsEnough) {
     engine::SceneObject& dino = Herd();
     Look(true);
+    // The seen level on a child, the other far out of view; the dinosaur switched on with its checker.
+    engine::SceneObject& nearLevel = env_->engine->CreateObject("NearLevel");
+    nearLevel.transform.SetParent(&dino.transform, false);
+    nearLevel.AddComponent<engine::MeshRenderer>().mesh = dino.GetComponent<engine::MeshRenderer>()->mesh;
     engine::SceneObject& farLevel = env_->engine->CreateObject("FarLevel");
     farLevel.transform.SetParent(&dino.transform, false);
     farLevel.transform.SetLocalPosition({0, 0, -500});
-    farLevel.AddComponent<engine::MeshRenderer>().mesh = dino.GetComponent<engine::MeshRenderer>()->mesh;
+    farLevel.AddComponent<engine::MeshRenderer>().mesh = nearLevel.GetComponent<engine::MeshRenderer>()->mesh;
+    env_->engine->Destroy(*dino.GetComponent<engine::MeshRenderer>());
+    dino.SetActive(false);
     auto& checker = dino.AddComponent<DinoVisibilityChecker>();
+    dino.SetActive(true);
     Frames(10);
     EXPECT_TRUE(checker.IsVisible());
     EXPECT_TRUE(Anim().Enabled());
