@@ -1,10 +1,15 @@
 #include "dinosaurs/dinosaur_components.hpp"
 
 #include "dinosaurs/control/control_components.hpp"
-
 #include "dinosaurs/species/armoured_walkers.hpp"
+#include "dinosaurs/species/comp_walker.hpp"
+#include "dinosaurs/species/dime_walker.hpp"
+#include "dinosaurs/species/flyers.hpp"
+#include "dinosaurs/species/galli_walker.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "dinosaurs/species/long_necked_walkers.hpp"
+#include "dinosaurs/species/pachy_walker.hpp"
+#include "dinosaurs/species/proto_walker.hpp"
 #include "dinosaurs/species/rising_walkers.hpp"
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
@@ -31,6 +36,14 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<para_cs>("para_cs");
     types.Add<arge_cs>("arge_cs");
     types.Add<brach_cs>("brach_cs");
+    types.Add<galli_cs>("galli_cs");
+    types.Add<pachy_cs>("pachy_cs");
+    types.Add<proto_cs>("proto_cs");
+    types.Add<comp_cs>("comp_cs");
+    types.Add<dime_cs>("dime_cs");
+    types.Add<ptera_cs>("ptera_cs");
+    types.Add<quet_cs>("quet_cs");
+    types.Add<dimo_cs>("dimo_cs");
     RegisterControlComponents(types);
 }
 

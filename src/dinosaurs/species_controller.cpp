@@ -22,6 +22,17 @@ namespace dinosaurs {
 using engine::Ref;
 using engine::SceneObject;
 
+namespace {
+/// Where the content keeps the dinosaurs' sounds, by clip name.
+constexpr std::string_view kSounds = "dinosaurs/sounds/";
+
+std::shared_ptr<engine::AudioClip> LoadClip(engine::Resources& resources, std::string_view clip) {
+    std::string name(kSounds);
+    name += clip;
+    return resources.Load<engine::AudioClip>(name);
+}
+}  // namespace
+
 std::vector<std::string> Chain(std::string_view start, std::string_view stem, int first, int last) {
     std::vector<std::string> out{std::string(start)};
     for (int i = first; i <= last; ++i) out.push_back(out.back() + "/" + std::string(stem) + std::to_string(i));
@@ -137,8 +148,8 @@ void SpeciesController::Resolve() {
     for (const Sound& s : species_.sounds) {
         ResolvedSound& r = sounds_.emplace_back();
         r.sound = &s;
-        for (std::string_view clip : s.clips) r.clips.push_back(resources.Load<engine::AudioClip>(clip));
-        if (!s.waterClip.empty()) r.water = resources.Load<engine::AudioClip>(s.waterClip);
+        for (std::string_view clip : s.clips) r.clips.push_back(LoadClip(resources, clip));
+        if (!s.waterClip.empty()) r.water = LoadClip(resources, s.waterClip);
     }
     rows_ = ResolveRows(species_.rows);
     before_ = ResolveRows(species_.before);

@@ -70,7 +70,7 @@ public:
     /// Another component drives the animation; no key is read.
     bool AI = false;
 
-    const Species& Table() const { return species_; }
+    const Species& Description() const { return species_; }
     std::string_view Prefix() const { return species_.prefix; }
 
     // Read-outs for tests and tools.
@@ -227,7 +227,8 @@ private:
     float currframe_ = 0, lastframe_ = 0;
 
 protected:
-    float flyRoll_ = 0, flyPitch_ = 0;
+    float flyRoll_ = 0, flyPitch_ = 0;  ///< flight attitude on the root bone, degrees
+    /// Multipliers of the hover's lift, the take-off's lift and the flight's forward move.
     float flyStrength_ = 1, takeOffStrength_ = 1, forwardStrength_ = 1;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,8 +41,9 @@ inline constexpr float kStep = 0.02f;  // one physics step a frame
 class DinosaurTest : public ::testing::Test {
 public:
     /// Makes the engine, the ground and one dinosaur of type T (`rap_cs`), standing at `at`.
+    /// `dress` adds to the dinosaur before it wakes.
     template <class T>
-    engine::SceneObject& Spawn(Vector3 at = {}) {
+    engine::SceneObject& Spawn(Vector3 at = {}, const std::function<void(engine::SceneObject&)>& dress = {}) {
         if (!env_->engine) Start();
         engine::Engine& e = *env_->engine;
         engine::SceneObject& dino = e.CreateObject("Dino");
@@ -62,6 +64,7 @@ public:
         collider.center = {0, 1, 0};
         collider.radius = 0.4f;
         dino.AddComponent<T>();
+        if (dress) dress(dino);
         dino.SetActive(true);
         dino_ = &dino;
         return dino;
@@ -84,7 +87,7 @@ public:
             for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
                 if (v.id > lastVoice_) {
                     lastVoice_ = v.id;
-                    played_.push_back(v.clip ? v.clip->name : "?");
+                    played_.push_back(ClipName(v));
                 }
         }
     }
@@ -98,6 +101,12 @@ public:
         return State() == full;
     }
     std::vector<std::string> TakePlayed() { return std::exchange(played_, {}); }
+    /// The clip's name without its folder: "Smallstep".
+    static std::string ClipName(const engine::Voice& v) {
+        if (!v.clip) return "?";
+        const std::string& name = v.clip->name;
+        return name.substr(name.rfind('/') + 1);
+    }
 
     struct Press {
         std::vector<KeyCode> keys;
@@ -191,7 +200,7 @@ private:
                 begin = end + 1;
             }
         }
-        env_->content.Write("models/" + prefix + ".gltf", w.Text());
+        env_->content.Write("dinosaurs/models/" + prefix + ".gltf", w.Text());
         for (const Sound& sound : s.sounds) {
             for (std::string_view clip : sound.clips) Silence(clip);
             if (!sound.waterClip.empty()) Silence(sound.waterClip);
@@ -199,7 +208,7 @@ private:
     }
 
     void Silence(std::string_view clip) {
-        const std::string name = "sounds/" + std::string(clip) + ".wav";
+        const std::string name = "dinosaurs/sounds/" + std::string(clip) + ".wav";
         if (written_.contains(name)) return;
         written_.insert(name);
         const std::uint32_t rate = 8000, samples = 8000;

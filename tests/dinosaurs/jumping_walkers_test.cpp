@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "dinosaur_fixture.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
@@ -123,7 +124,7 @@ TEST_F(JumpingWalkers, ASoundOnStepZeroPlaysOnceATransitionAndOnceACycle) {
         for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
             if (v.id > lastVoice_) {
                 lastVoice_ = v.id;
-                bites += v.clip->name == "Bite";
+                bites += ClipName(v) == "Bite";
             }
         return bites;
     };
@@ -305,6 +306,79 @@ TEST_F(JumpingWalkers, KeysReachEveryStateOfTheGraphAndNoneTraps) {
         if (p == "Dilo") EXPECT_TRUE(seen.contains("Dilo|StandB"));
         EXPECT_EQ(State(), p + "|StandA") << "back at rest";
     }
+}
+
+/// Two skinned meshes of 10 and 20 triangles in front of a camera, with body and eye textures to choose from.
+void DressWithMeshes(engine::SceneObject& dino) {
+    engine::Engine& e = dino.GetEngine();
+    for (const int triangles : {10, 20}) {
+        engine::SceneObject& part = e.CreateObject("Skin");
+        part.transform.SetParent(&dino.transform, false);
+        auto& r = part.AddComponent<engine::SkinnedMeshRenderer>();
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->positions = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->indices.assign(static_cast<std::size_t>(triangles) * 3, 0);
+        mesh->Finish();
+        r.sharedMesh = mesh;
+        r.Materials().resize(2);
+    }
+    auto* c = dino.GetComponent<SpeciesController>();
+    for (int i = 0; i < 3; ++i) c->skin.push_back(std::make_shared<engine::Texture>());
+    for (int i = 0; i < 16; ++i) c->eyes.push_back(std::make_shared<engine::Texture>());
+    c->BodySkin = skinselect::SkinB;
+    c->EyesSkin = eyesselect::Type7;
+    c->LodLevel = lodselect::Lod_1;
+    engine::SceneObject& camera = e.CreateObject("Camera");
+    camera.transform.SetPosition({0, 0.5f, -5});
+    camera.AddComponent<engine::Camera>();
+}
+
+TEST_F(JumpingWalkers, SkinsEyesLevelAndTrianglesGoToTheRenderers) {
+    const struct {
+        bool troo;
+        const char* infos;
+        bool eyesOnFirst;
+    } cases[] = {{false, "20 triangles", true}, {true, "30 triangles", false}};  // Troo counts its first twice
+    for (const auto& c : cases) {
+        Reset();
+        if (c.troo)
+            Spawn<troo_cs>({}, DressWithMeshes);
+        else
+            Spawn<rap_cs>({}, DressWithMeshes);
+        Frames(3);
+        SpeciesController& s = Controller();
+        EXPECT_EQ(s.infos, c.infos);
+        std::vector<engine::SkinnedMeshRenderer*> parts;
+        dino_->GetComponentsInChildren(parts);
+        ASSERT_EQ(parts.size(), 2u);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i]->Materials()[0].mainTexture, s.skin[1]);
+            const bool eyes = i > 0 || c.eyesOnFirst;
+            EXPECT_EQ(parts[i]->Materials()[1].mainTexture, eyes ? s.eyes[7] : nullptr) << i;
+        }
+        EXPECT_EQ(dino_->GetComponent<engine::LodGroup>()->ForcedLevel(), 1);
+        EXPECT_EQ(Body().LocalScale(), (Vector3{0.25f, 0.25f, 0.25f}));
+        EXPECT_EQ(dino_->GetComponent<engine::RigidBody>()->Mass(), 0.25f * 8);
+    }
+}
+
+TEST_F(JumpingWalkers, AMissingBoneIsToldOnceAndLeftOut) {
+    Spawn<rap_cs>({}, [](engine::SceneObject& dino) {
+        engine::Transform* tail = dino.transform.Find("Rap/root/pelvis/tail0/tail1/tail2/tail3/tail4/tail5");
+        dino.GetEngine().Destroy(tail->Object());
+    });
+    Frames(1);  // the tail goes at the end of the frame; a new dinosaur finds it gone
+    env_->log.clear();
+    auto& second = env_->engine->Instantiate(*dino_);
+    dino_ = &second;
+    Hold({K::W});
+    Frames(100);
+    EXPECT_EQ(Parameter("State"), 1);
+    std::size_t lines = 0;
+    for (std::size_t at = env_->log.find("no bone"); at != std::string::npos; at = env_->log.find("no bone", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 7u) << "tail5 to tail11, once each\n" << env_->log;
+    EXPECT_EQ(env_->log.find("Exception"), std::string::npos);
 }
 
 }  // namespace

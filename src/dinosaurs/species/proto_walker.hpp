@@ -1,0 +1,12 @@
+#pragma once
+// The Proto walker.
+
+#include "dinosaurs/species_type.hpp"
+
+namespace dinosaurs {
+
+extern const Species kProto;
+
+using proto_cs = SpeciesType<kProto>;
+
+}  // namespace dinosaurs

@@ -1,0 +1,134 @@
+// All 26 species on their shipped graphs: each graph reads whole, and each species walks off.
+
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "dinosaur_fixture.hpp"
+#include "dinosaurs/species/armoured_walkers.hpp"
+#include "dinosaurs/species/comp_walker.hpp"
+#include "dinosaurs/species/dime_walker.hpp"
+#include "dinosaurs/species/flyers.hpp"
+#include "dinosaurs/species/galli_walker.hpp"
+#include "dinosaurs/species/jumping_walkers.hpp"
+#include "dinosaurs/species/long_necked_walkers.hpp"
+#include "dinosaurs/species/pachy_walker.hpp"
+#include "dinosaurs/species/proto_walker.hpp"
+#include "dinosaurs/species/rising_walkers.hpp"
+#include "dinosaurs/species/sitting_walkers.hpp"
+#include "dinosaurs/species/two_stance_walkers.hpp"
+#include "engine/animation/animation_system.hpp"
+#include "engine/scene/scene_manager.hpp"
+
+namespace dinosaurs::testing {
+namespace {
+
+class AllSpecies : public DinosaurTest {
+public:
+    template <class T>
+    void WalksOff() {
+        Reset();
+        Spawn<T>();
+        const std::string name(T::Of().prefix);
+        Hold({KeyCode::W});
+        Frames(200);
+        EXPECT_GT(Body().Position().z, 0.05f) << name << " walks forward";
+        EXPECT_EQ(env_->log.find("animation graph"), std::string::npos) << name << "\n" << env_->log;
+        EXPECT_EQ(env_->log.find("no bone"), std::string::npos) << name << "\n" << env_->log;
+        EXPECT_EQ(env_->log.find("xception"), std::string::npos) << name << "\n" << env_->log;
+    }
+};
+
+/// Every state of a species' shipped graph has its clip in the stand-in model, and every bone its table bends is
+/// there: what the stand-ins write and what the controllers look for must agree. The file is read as it lies.
+void ExpectModelFits(const Species& s) {
+    engine::Engine e({.contentRoots = {VELMORA_CONTENT_DIR}});
+    e.GetLog().echo = false;
+    const std::string prefix(s.prefix);
+    const auto graph = e.Get<engine::AnimationSystem>().LoadGraph(prefix);
+    ASSERT_NE(graph, nullptr) << prefix;
+    std::ifstream in(std::string(VELMORA_GENERATED_DIR) + "/" + graph->model + ".gltf");
+    ASSERT_TRUE(in) << graph->model;
+    const nlohmann::json gltf = nlohmann::json::parse(in);
+    std::set<std::string> clips, paths;
+    for (const auto& a : gltf["animations"]) clips.insert(a.value("name", ""));
+    const auto& nodes = gltf["nodes"];
+    std::function<void(int, const std::string&)> walk = [&](int node, const std::string& above) {
+        const std::string path = above + nodes[node].value("name", "");
+        paths.insert(path);
+        for (const auto& child : nodes[node].value("children", nlohmann::json::array())) walk(child, path + "/");
+    };
+    for (const auto& root : gltf["scenes"][0]["nodes"]) walk(root, "");
+    for (const engine::GraphState& state : graph->states) EXPECT_TRUE(clips.contains(state.clip)) << state.clip;
+    for (const Bend& bend : s.posture.bends)
+        for (const std::string& bone : bend.bones)
+            EXPECT_TRUE(paths.contains(prefix + "/" + bone)) << prefix << "/" << bone;
+}
+
+TEST_F(AllSpecies, TheStandInModelsCarryEveryClipAndBone) {
+    for (const Species* s :
+         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
+          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
+        ExpectModelFits(*s);
+}
+
+TEST_F(AllSpecies, EveryGraphReadsWholeAndEverySpeciesWalks) {
+    WalksOff<rap_cs>();
+    WalksOff<troo_cs>();
+    WalksOff<ovi_cs>();
+    WalksOff<dilo_cs>();
+    WalksOff<bary_cs>();
+    WalksOff<carn_cs>();
+    WalksOff<rex_cs>();
+    WalksOff<spino_cs>();
+    WalksOff<anky_cs>();
+    WalksOff<kent_cs>();
+    WalksOff<steg_cs>();
+    WalksOff<styra_cs>();
+    WalksOff<tric_cs>();
+    WalksOff<igua_cs>();
+    WalksOff<oura_cs>();
+    WalksOff<para_cs>();
+    WalksOff<arge_cs>();
+    WalksOff<brach_cs>();
+    WalksOff<galli_cs>();
+    WalksOff<pachy_cs>();
+    WalksOff<proto_cs>();
+    WalksOff<comp_cs>();
+    WalksOff<dime_cs>();
+    WalksOff<quet_cs>();
+    WalksOff<dimo_cs>();
+}
+
+TEST_F(AllSpecies, TheTypesAreRegisteredUnderTheirOwnNames) {
+    engine::Engine e;
+    RegisterDinosaurComponents(e.Types());
+    for (const char* name :
+         {"rap_cs",   "troo_cs",  "ovi_cs",   "dilo_cs", "bary_cs", "carn_cs",  "rex_cs",  "spino_cs", "anky_cs",
+          "kent_cs",  "steg_cs",  "styra_cs", "tric_cs", "igua_cs", "oura_cs",  "para_cs", "arge_cs",  "brach_cs",
+          "galli_cs", "pachy_cs", "proto_cs", "comp_cs", "dime_cs", "ptera_cs", "quet_cs", "dimo_cs"})
+        EXPECT_NE(e.Types().Find(name), nullptr) << name;
+}
+
+TEST_F(AllSpecies, ASceneSetsTheChoicesByName) {
+    testing_support::TestEngine t;
+    t.content.Write("scenes/Herd.json", R"({"objects": [{"name": "Rex", "components": [
+        {"type": "AnimationController", "controller": "Rex"},
+        {"type": "rex_cs", "BodySkin": "SkinC", "EyesSkin": "Type3", "LodLevel": "Lod_2", "scale": 0.5, "AI": true}]},
+        {"name": "Auto", "components": [{"type": "rex_cs", "LodLevel": "Auto"}]}]})");
+    engine::Engine& e = t.Make({.contentRoots = {VELMORA_CONTENT_DIR}});
+    engine::RegisterAnimationComponents(e.Types());
+    RegisterDinosaurComponents(e.Types());
+    ASSERT_TRUE(e.Scenes().LoadNow("Herd")) << t.log;
+    const auto& rex = *e.Find("Rex")->GetComponent<rex_cs>();
+    EXPECT_EQ(rex.BodySkin, skinselect::SkinC);
+    EXPECT_EQ(rex.EyesSkin, eyesselect::Type3);
+    EXPECT_EQ(rex.LodLevel, lodselect::Lod_2);
+    EXPECT_TRUE(rex.AI);
+    EXPECT_EQ(e.Find("Rex")->transform.LocalScale(), (Vector3{0.5f, 0.5f, 0.5f})) << "applied at creation";
+    EXPECT_EQ(e.Find("Auto")->GetComponent<rex_cs>()->LodLevel, lodselect::Auto);
+}
+
+}  // namespace
+}  // namespace dinosaurs::testing
