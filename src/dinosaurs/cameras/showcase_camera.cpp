@@ -98,7 +98,7 @@ void camera_cs::OnFrame() {
 }
 
 void camera_cs::Read(SpeciesController& c, const SpeciesView& view) {
-    controller_ = static_cast<engine::Component*>(&c);
+    controller_ = &c;
     yadd = view.yadd;
     distance = view.distance;
     fullname = std::string(view.fullName);

@@ -64,10 +64,9 @@ private:
     bool AI = false;
     int body = 0, eyes = 0, lod = 0;
     float scale = 0;
-    /// The controller of the dinosaur in view, whichever species it is. Held as a component: the controller's
-    /// `Table()` hides the one a `Ref` reads.
-    engine::Ref<engine::Component> controller_;
-    SpeciesController* Controller() const { return static_cast<SpeciesController*>(controller_.TryGet()); }
+    /// The controller of the dinosaur in view, whichever species it is.
+    engine::Ref<SpeciesController> controller_;
+    SpeciesController* Controller() const { return controller_.TryGet(); }
     bool toldGone_ = false;
 };
 

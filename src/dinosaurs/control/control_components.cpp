@@ -20,6 +20,7 @@ void RegisterControlComponents(engine::ComponentTypes& types) {
     types.Add<HideAnimation>("HideAnimation");
     types.Add<DinoVisibilityChecker>("DinoVisibilityChecker");
     types.Add<DinoController>("DinoController");
+    types.Add<FlyingDinoController>("FlyingDinoController");
     types.Add<TerrainLimit>("TerrainLimit");
     types.Add<UnderWater>("UnderWater");
     types.Add<DinoControlsLimited>("DinoControlsLimited");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dinosaurs/control/limited_controls.hpp"
+#include "dinosaurs/species/flyers.hpp"
 #include "dinosaurs/species_controller.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/scene/engine.hpp"
@@ -41,6 +42,33 @@ engine::Routine DinoController::LerpDinosaurToQuaternion(engine::Quaternion targ
     co_yield engine::Seconds{1};
     isRotating_ = false;
     co_yield engine::NextFrame{};
+}
+
+void FlyingDinoController::OnCreate() {
+    for (engine::Component* c : Object().Components())
+        if (dynamic_cast<IControlInput*>(c)) {
+            inputController = c;
+            break;
+        }
+    pteraCS = GetComponent<ptera_cs>();
+    flyHeight = engine::Clamp(flyHeight, 0.0f, 245.0f);
+}
+
+IControlInput* FlyingDinoController::InputController() const {
+    return dynamic_cast<IControlInput*>(inputController.TryGet());
+}
+
+void FlyingDinoController::OnPhysicsStep() {
+    IControlInput* input = InputController();
+    PlayerFlyer* flyer = pteraCS.TryGet();
+    // The descent locks the keys itself, so the watch keeps quiet until that lock has ended.
+    if (flyer && input && !input->InputDisabled() && !IsRotating() && Object().transform.Position().y > flyHeight)
+        flyer->HeightLimit();
+}
+
+void FlyingDinoController::RotateDinosaurToQuaternion(engine::Quaternion target) {
+    if (IControlInput* input = InputController()) Start(input->DisableInputTemporarely(disabledInputSeconds));
+    DinoController::RotateDinosaurToQuaternion(target);
 }
 
 void TerrainLimit::OnCreate() { dinoController = GetComponent<DinoController>(); }

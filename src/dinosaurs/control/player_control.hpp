@@ -2,6 +2,7 @@
 // The player's dinosaur: its skin key and its smooth turn, the turn at the park's limit walls, and the marker of
 // water that walkers can dive into.
 
+#include "dinosaurs/flying_controller.hpp"
 #include "engine/core/math.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
@@ -38,6 +39,30 @@ protected:
 
 private:
     bool isRotating_ = false;
+};
+
+/// The player's flyer: above `flyHeight` it is handed to its species' forced descent, and every forced turn first
+/// locks its keys for `disabledInputSeconds`, also when the turn itself is refused.
+class FlyingDinoController final : public DinoController {
+public:
+    /// Seconds the player can't control the dinosaur after hitting the ceiling.
+    int disabledInputSeconds = 3;
+    float flyHeight = 60;  ///< world height, 0 to 245, above which the descent takes over
+
+    void RotateDinosaurToQuaternion(engine::Quaternion target) override;
+
+    static void Describe(engine::Fields<FlyingDinoController>& f) {
+        f.Include<DinoController>()("disabledInputSeconds", &FlyingDinoController::disabledInputSeconds)(
+            "flyHeight", &FlyingDinoController::flyHeight);
+    }
+
+private:
+    void OnCreate() override;
+    void OnPhysicsStep() override;
+    IControlInput* InputController() const;
+
+    engine::Ref<engine::Component> inputController;  // the object's IControlInput
+    engine::Ref<PlayerFlyer> pteraCS;
 };
 
 /// Turns its dinosaur towards a fixed point when it touches an object tagged "LimitWall".

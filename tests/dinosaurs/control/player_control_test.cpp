@@ -3,6 +3,7 @@
 #include "dinosaurs/control/player_control.hpp"
 #include "dinosaurs/control/limited_controls.hpp"
 #include "dinosaurs/dinosaur_fixture.hpp"
+#include "dinosaurs/species/flyers.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 
 namespace dinosaurs::testing {
@@ -72,6 +73,55 @@ TEST_F(PlayerControlTest, ALimitWallTurnsTheDinosaurTowardsTheFixedPointAndWater
     // From (20, 0, 0) towards (0, -6.5, 0): heading along -x (the walker's ground following levels the nose).
     const engine::Vector3 forward = engine::Normalize(engine::Vector3{Body().Forward().x, 0, Body().Forward().z});
     EXPECT_NEAR(forward.x, -1, 1e-3f);
+}
+
+class FlyingControlTest : public DinosaurTest {
+protected:
+    /// A Pteranodon over dry land (its water far below) at `height`, with the player's flyer control.
+    FlyingDinoController& Flyer(float height) {
+        engine::SceneObject& dino = Spawn<ptera_cs>({0, height, 0});
+        dino.GetComponent<ptera_cs>()->waterOffset = -10;
+        dino.SetActive(false);
+        auto& control = dino.AddComponent<FlyingDinoController>();
+        dino.SetActive(true);
+        return control;
+    }
+    bool Locked() { return dino_->GetComponent<ptera_cs>()->InputDisabled(); }
+};
+
+TEST_F(FlyingControlTest, AboveItsCeilingTheFlyerIsPushedDownOnceALock) {
+    const struct {
+        float height;
+        bool pushed;
+    } cases[] = {{60, false}, {60.5f, true}};
+    for (const auto& c : cases) {
+        Reset();
+        Flyer(c.height);
+        Frames(1);
+        EXPECT_EQ(Locked(), c.pushed) << c.height;
+        // The descent writes "State" -3 after the lock's 1; nothing writes it at the ceiling itself.
+        EXPECT_EQ(Parameter("State") == -3, c.pushed) << c.height;
+    }
+    // While the descent's lock of a second lasts, the watch calls nothing more: "State" keeps the lock's -3.
+    Frames(20);
+    EXPECT_TRUE(Locked());
+}
+
+TEST_F(FlyingControlTest, EveryForcedTurnLocksTheKeysEvenWhenTheTurnIsRefused) {
+    FlyingDinoController& control = Flyer(10);
+    control.disabledInputSeconds = 1;
+    Frames(1);
+    control.RotateDinosaurToQuaternion(engine::Quaternion::Euler(0, 90, 0));
+    EXPECT_TRUE(Locked());
+    EXPECT_TRUE(control.IsRotating());
+    Frames(75);  // 1.5 s: the lock has ended; the turn has arrived and holds off others
+    ASSERT_FALSE(Locked());
+    ASSERT_TRUE(control.IsRotating());
+    control.RotateDinosaurToQuaternion(engine::Quaternion::Euler(0, 180, 0));
+    EXPECT_TRUE(Locked()) << "a refused turn still locks the keys";
+    Frames(60 * 2);
+    EXPECT_FALSE(control.IsRotating());
+    EXPECT_LT(engine::Angle(Body().Rotation(), engine::Quaternion::Euler(0, 90, 0)), 5) << "the refused turn ran";
 }
 
 class LimitedControlsTest : public DinosaurTest {
