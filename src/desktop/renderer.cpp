@@ -3,10 +3,13 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "engine/graphics/graphics.hpp"
+#include "engine/graphics/skinned_mesh_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace desktop {
@@ -27,6 +30,42 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// A skinned mesh's vertices stand in bind space; each joint's matrix carries them into the world, bends included.
+// The matrices of every skinned renderer that a camera draws share one float texture, four texels a joint and 64
+// joints a row, filled once for the camera (refilling it between draws would stall a software rasteriser); a
+// renderer's joints begin at `uJointBase`.
+const char* kSkinnedVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in uvec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform highp sampler2D uJoints;
+uniform int uJointBase;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+mat4 Joint(uint j) {
+    int k = int(j) + uJointBase;
+    ivec2 at = ivec2((k % 64) * 4, k / 64);
+    return mat4(texelFetch(uJoints, at, 0), texelFetch(uJoints, at + ivec2(1, 0), 0),
+                texelFetch(uJoints, at + ivec2(2, 0), 0), texelFetch(uJoints, at + ivec2(3, 0), 0));
+}
+void main() {
+    mat4 skin = Joint(aJoints.x) * aWeights.x;
+    if (aWeights.y > 0.0) skin += Joint(aJoints.y) * aWeights.y;
+    if (aWeights.z > 0.0) skin += Joint(aJoints.z) * aWeights.z;
+    if (aWeights.w > 0.0) skin += Joint(aJoints.w) * aWeights.w;
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    // Bones are scaled evenly, so the matrix itself turns normals; the light normalises them.
+    vNormal = mat3(skin) * aNormal;
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -175,20 +214,24 @@ const engine::Material* MaterialFor(const std::vector<engine::Material>& materia
 
 }  // namespace
 
+constexpr int kJointsPerRow = 64;
+
 struct Renderer::Programs {
-    GLuint lit = 0, sky = 0, ui = 0;
+    GLuint lit = 0, skinned = 0, sky = 0, ui = 0;
     GLuint skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint white = 0;
+    GLuint joints = 0;  ///< the skinning matrices of every skinned renderer the camera draws
+    GLuint current = 0;
 };
 
 struct Renderer::GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0, lines = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, lines = 0, skin = 0;
     std::uint32_t revision = 0;
     std::int64_t used = 0;
     ~GpuMesh() {
         glDeleteVertexArrays(1, &vao);
-        GLuint buffers[] = {vbo, ibo, lines};
-        glDeleteBuffers(3, buffers);
+        GLuint buffers[] = {vbo, ibo, lines, skin};
+        glDeleteBuffers(4, buffers);
     }
 };
 
@@ -205,6 +248,7 @@ Renderer::~Renderer() {
     meshes_.clear();
     textures_.clear();
     if (gl_->lit) glDeleteProgram(gl_->lit);
+    if (gl_->skinned) glDeleteProgram(gl_->skinned);
     if (gl_->sky) glDeleteProgram(gl_->sky);
     if (gl_->ui) glDeleteProgram(gl_->ui);
     GLuint arrays[] = {gl_->skyVao, gl_->uiVao};
@@ -212,11 +256,13 @@ Renderer::~Renderer() {
     GLuint buffers[] = {gl_->uiVbo, gl_->uiIbo};
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &gl_->white);
+    glDeleteTextures(1, &gl_->joints);
 }
 
 bool Renderer::Init(std::string& error) {
     gl_->lit = Link(kLitVertex, kLitFragment, error);
-    if (gl_->lit) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
+    if (gl_->lit) gl_->skinned = Link(kSkinnedVertex, kLitFragment, error);
+    if (gl_->skinned) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
     if (gl_->sky) gl_->ui = Link(kUiVertex, kUiFragment, error);
     if (!gl_->ui) return false;
     glGenVertexArrays(1, &gl_->skyVao);
@@ -241,6 +287,11 @@ bool Renderer::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(1, &gl_->joints);
+    glBindTexture(GL_TEXTURE_2D, gl_->joints);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -285,6 +336,28 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
     const GLenum usage = fresh ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), usage);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(), usage);
+    if (mesh.IsSkinned() && mesh.joints.size() == mesh.positions.size() &&
+        mesh.weights.size() == mesh.positions.size()) {
+        // Four joint indexes, then four weights, a vertex.
+        struct Influence {
+            std::array<std::uint16_t, 4> joints;
+            std::array<float, 4> weights;
+        };
+        std::vector<Influence> influences(mesh.positions.size());
+        for (std::size_t i = 0; i < influences.size(); ++i) influences[i] = {mesh.joints[i], mesh.weights[i]};
+        if (!g.skin) {
+            glGenBuffers(1, &g.skin);
+            glBindBuffer(GL_ARRAY_BUFFER, g.skin);
+            glEnableVertexAttribArray(3);
+            glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, sizeof(Influence), nullptr);
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Influence),
+                                  reinterpret_cast<void*>(offsetof(Influence, weights)));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.skin);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(influences.size() * sizeof(Influence)), influences.data(),
+                     usage);
+    }
     if (g.lines) {
         glDeleteBuffers(1, &g.lines);
         g.lines = 0;
@@ -344,7 +417,10 @@ void Renderer::DrawSky(const engine::Camera& camera) {
     Uniform(gl_->sky, "uSunDirection", sunDir);
     const engine::Color sc = sun ? sun->color : engine::Color{1, 0.96f, 0.88f, 1};
     Uniform(gl_->sky, "uSunColor", engine::Color{sc.r, sc.g, sc.b, 1});
+    // Whatever the last camera or frame left: the sky's one triangle must be neither culled nor blended.
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(gl_->skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -385,19 +461,22 @@ void Renderer::UseLighting(const engine::Camera& camera) {
     const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                                        sun->color.b * sun->intensity, 1}
                                        : engine::Color{0.9f, 0.86f, 0.8f, 1};
-    const GLuint p = gl_->lit;
-    glUseProgram(p);
-    Uniform(p, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
-    Uniform(p, "uSunDirection", sunDir);
-    Uniform(p, "uSunColor", sunColor);
-    Uniform(p, "uSkyColor", env.skyTop);
-    Uniform(p, "uGroundColor", env.ground);
-    Uniform(p, "uAmbient", env.ambient);
-    Uniform(p, "uCamera", camera.Object().transform.Position());
-    Uniform(p, "uFogColor", env.fogColor);
-    glUniform2f(glGetUniformLocation(p, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
-    glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
-    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    for (const GLuint p : {gl_->skinned, gl_->lit}) {
+        glUseProgram(p);
+        Uniform(p, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
+        Uniform(p, "uSunDirection", sunDir);
+        Uniform(p, "uSunColor", sunColor);
+        Uniform(p, "uSkyColor", env.skyTop);
+        Uniform(p, "uGroundColor", env.ground);
+        Uniform(p, "uAmbient", env.ambient);
+        Uniform(p, "uCamera", camera.Object().transform.Position());
+        Uniform(p, "uFogColor", env.fogColor);
+        glUniform2f(glGetUniformLocation(p, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
+        glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
+        glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+        if (p == gl_->skinned) glUniform1i(glGetUniformLocation(p, "uJoints"), 1);
+    }
+    gl_->current = gl_->lit;
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -407,18 +486,28 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
     const engine::Vector3 eye = camera.Object().transform.Position();
     // Terrain and skinned renderers come through the same list: each hands over the mesh it draws this frame.
     std::vector<Item> opaque, transparent;
+    jointTexels_.clear();
     for (engine::Renderer* renderer : engine_.Get<engine::Graphics>().Renderers()) {
         const engine::Mesh* mesh = renderer->DrawnMesh();
         if (!renderer->IsVisible() || !mesh || mesh->indices.empty()) continue;
         if (!(camera.cullingMask & (1 << (renderer->Object().layer & 31)))) continue;
         const std::vector<engine::Material>& materials = renderer->Materials();
         const float d = engine::Distance(eye, renderer->WorldBounds().center);
+        int jointBase = -1;
+        if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(renderer);
+            skinned && skinned->Deforms()) {
+            const std::span<const engine::Matrix4> matrices = skinned->SkinningMatrices();
+            jointBase = static_cast<int>(jointTexels_.size() / 16);
+            for (const engine::Matrix4& m : matrices)
+                jointTexels_.insert(jointTexels_.end(), std::begin(m.m), std::end(m.m));
+        }
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
             const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
             const bool blend = mat && (mat->transparent || mat->color.a < 1);
-            (blend ? transparent : opaque).push_back({renderer, mesh, s, d});
+            (blend ? transparent : opaque).push_back({renderer, mesh, s, d, jointBase});
         }
     }
+    UploadJoints();
     // Far to near, so that what is behind a pane shows through it.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
@@ -440,18 +529,28 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
 }
 
 void Renderer::DrawItem(const Item& it, bool wireframe) {
-    const GLuint p = gl_->lit;
-    const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
-    const engine::Matrix4 inverse = model.Inverse();
-    // The inverse transposed, so that normals stay square to surfaces under uneven scale.
-    const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],
-                             inverse.m[9], inverse.m[2], inverse.m[6], inverse.m[10]};
-    glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, model.m);
-    glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMatrix"), 1, GL_FALSE, normal);
-    const float det = model.m[0] * (model.m[5] * model.m[10] - model.m[9] * model.m[6]) -
-                      model.m[4] * (model.m[1] * model.m[10] - model.m[9] * model.m[2]) +
-                      model.m[8] * (model.m[1] * model.m[6] - model.m[5] * model.m[2]);
-    glFrontFace(det < 0 ? GL_CCW : GL_CW);  // a mirroring scale turns the winding
+    const bool deforms = it.jointBase >= 0;
+    const GLuint p = deforms ? gl_->skinned : gl_->lit;
+    if (p != gl_->current) {
+        glUseProgram(p);
+        gl_->current = p;
+    }
+    if (deforms) {
+        glUniform1i(glGetUniformLocation(p, "uJointBase"), it.jointBase);
+        glFrontFace(GL_CW);
+    } else {
+        const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
+        const engine::Matrix4 inverse = model.Inverse();
+        // The inverse transposed, so that normals stay square to surfaces under uneven scale.
+        const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],
+                                 inverse.m[9], inverse.m[2], inverse.m[6], inverse.m[10]};
+        glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, model.m);
+        glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMatrix"), 1, GL_FALSE, normal);
+        const float det = model.m[0] * (model.m[5] * model.m[10] - model.m[9] * model.m[6]) -
+                          model.m[4] * (model.m[1] * model.m[10] - model.m[9] * model.m[2]) +
+                          model.m[8] * (model.m[1] * model.m[6] - model.m[5] * model.m[2]);
+        glFrontFace(det < 0 ? GL_CCW : GL_CW);  // a mirroring scale turns the winding
+    }
     const engine::Mesh::SubMesh& sub = it.mesh->subMeshes[it.sub];
     GpuMesh* gpu = Upload(*it.mesh);
     glBindVertexArray(gpu->vao);
@@ -471,6 +570,18 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
     Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
+}
+
+void Renderer::UploadJoints() {
+    if (jointTexels_.empty()) return;
+    const std::size_t rowFloats = kJointsPerRow * 16;
+    const std::size_t rows = (jointTexels_.size() + rowFloats - 1) / rowFloats;
+    jointTexels_.resize(rows * rowFloats, 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl_->joints);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointsPerRow * 4, static_cast<GLsizei>(rows), 0, GL_RGBA, GL_FLOAT,
+                 jointTexels_.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 unsigned Renderer::EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh) {

@@ -1,11 +1,13 @@
 #pragma once
 // Draws the engine's state with OpenGL ES 3.0: each camera's sky, opaque then transparent renderers with sun, sky
-// light and fog, then the interface on top. It keeps GPU copies of meshes and textures by their serial and lets
+// light and fog, then the interface on top. Skinned meshes bend on the GPU, by their joints' matrices, and only
+// those that some camera sees are sent. It keeps GPU copies of meshes and textures by their serial and lets
 // go of those unused for a while.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,7 @@ class Renderer;
 class Texture;
 class Mesh;
 class DrawList;
+struct Matrix4;
 }  // namespace engine
 
 namespace desktop {
@@ -44,12 +47,15 @@ private:
         const engine::Mesh* mesh;
         std::size_t sub;
         float distance;
+        int jointBase;  ///< where its joint matrices begin in the joint texture; -1 when it does not bend
     };
     /// Into its viewport of a framebuffer `height` pixels high.
     void DrawCamera(const engine::Camera& camera, int height);
     void Clear(const engine::Camera& camera, int height);
     void UseLighting(const engine::Camera& camera);
     void DrawItem(const Item& item, bool wireframe);
+    /// The joint matrices gathered for a camera, into the texture that the skinned program reads.
+    void UploadJoints();
     /// The mesh's edges as line indices, made on first use.
     unsigned EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh);
     void DrawSky(const engine::Camera& camera);
@@ -64,6 +70,7 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
     std::int64_t frame_ = 0;
+    std::vector<float> jointTexels_;  ///< the joint matrices of the camera being drawn
 };
 
 }  // namespace desktop

@@ -64,7 +64,7 @@ void WriteSpecies(const Species& s, const std::filesystem::path& out) {
     parts.skinUri = "../textures/" + prefix + "_SkinA.png";
     parts.eyesUri = "../textures/" + prefix + "_Eyes0.png";
     std::string error;
-    if (!WriteModel(out / "models" / (prefix + ".gltf"), parts, error)) throw std::runtime_error(error);
+    if (!WriteModel(out / "models" / (prefix + ".glb"), parts, error)) throw std::runtime_error(error);
 }
 
 }  // namespace

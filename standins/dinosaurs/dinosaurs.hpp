@@ -3,7 +3,7 @@
 //
 // Files, below the given root (the build's "generated" folder), named as the content index sees them:
 //
-//   dinosaurs/models/<Prefix>.gltf, .bin     one per species ("Rap", "Rex", "Ptera", ...)
+//   dinosaurs/models/<Prefix>.glb            one per species ("Rap", "Rex", "Ptera", ...)
 //   dinosaurs/textures/<Prefix>_SkinA.png    body skins SkinA, SkinB, SkinC (the `skinselect` order)
 //   dinosaurs/textures/<Prefix>_Eyes<N>.png  eye textures Eyes0 to Eyes15 (the `eyesselect` order)
 //   dinosaurs/sounds/<Clip>.wav              the clip fields by name: the species' calls ("Rap1" ... "Rap6") and

@@ -228,11 +228,11 @@ bool WriteModel(const std::filesystem::path& file, const ModelParts& parts, std:
     scene.nodes = sceneNodes;
     m.scenes.push_back(scene);
     m.defaultScene = 0;
-    m.buffers[0].uri = file.stem().string() + ".bin";
 
+    // One binary file: the buffer rides in its chunk, the textures stay PNG files beside it.
     tinygltf::TinyGLTF gltf;
     gltf.SetImageWriter(&KeepUri, nullptr);
-    if (!gltf.WriteGltfSceneToFile(&m, file.string(), false, false, false, false)) {
+    if (!gltf.WriteGltfSceneToFile(&m, file.string(), false, false, false, true)) {
         error = "cannot write " + file.string();
         return false;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Writes one species as a skinned glTF file with its binary buffer beside it.
+// Writes one species as a skinned binary glTF file (.glb), its buffer inside it.
 //
 // Our space is left-handed and glTF's right-handed: everything is mirrored across x on the way out (positions,
 // normals, winding, rotations and bind matrices), so that the engine's mirror on load gives back our space.
@@ -24,7 +24,7 @@ struct ModelParts {
     std::string skinUri, eyesUri;  ///< the default textures, relative to the model file
 };
 
-/// Writes `file` (.gltf) and its .bin; false with `error` set when either cannot be written.
+/// Writes `file` (.glb); false with `error` set when it cannot be written.
 bool WriteModel(const std::filesystem::path& file, const ModelParts& parts, std::string& error);
 
 }  // namespace standins::dinosaurs

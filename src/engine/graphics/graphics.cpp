@@ -7,6 +7,7 @@
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/scene/scene_reader.hpp"
 
 namespace engine {
 
@@ -284,6 +285,7 @@ void RegisterGraphicsLoaders(Resources& resources) {
              DecodedMesh d = DecodeGltf(bytes, name);
              return Decoded{d.mesh, d.error};
          }});
+    resources.RegisterLoader<ModelFile>({{".glb", ".gltf"}, "models", DecodeModelFile});
 }
 
 void RegisterGraphicsComponents(ComponentTypes& types) {

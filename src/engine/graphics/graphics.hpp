@@ -86,7 +86,7 @@ public:
     /// The mesh drawn this frame, or null.
     virtual const Mesh* DrawnMesh() const = 0;
     /// World bounds of what is drawn; zero extents when nothing is.
-    Bounds WorldBounds() const;
+    virtual Bounds WorldBounds() const;
 
     bool castShadows = true;
 

@@ -1,5 +1,9 @@
 #include "engine/graphics/skinned_mesh_renderer.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/animation/animation_controller.hpp"
 #include "engine/scene/component_types.hpp"
 
@@ -12,6 +16,32 @@ AnimationController* SkinnedMeshRenderer::Controller() const { return controller
 std::span<const Matrix4> SkinnedMeshRenderer::SkinningMatrices() const {
     AnimationController* c = controller_.TryGet();
     return c ? c->SkinningMatrices() : std::span<const Matrix4>();
+}
+
+bool SkinnedMeshRenderer::Deforms() const {
+    const Mesh* mesh = sharedMesh.get();
+    const AnimationController* c = controller_.TryGet();
+    const Skeleton* skeleton = c ? c->GetSkeleton() : nullptr;
+    return mesh && mesh->IsSkinned() && skeleton && skeleton->joints.size() >= mesh->jointCount;
+}
+
+Bounds SkinnedMeshRenderer::WorldBounds() const {
+    const Mesh* mesh = sharedMesh.get();
+    if (!mesh || mesh->jointBounds.empty() || !Deforms()) return Renderer::WorldBounds();
+    const std::span<const Matrix4> skin = SkinningMatrices();
+    const float big = std::numeric_limits<float>::max();
+    Vector3 lo{big, big, big}, hi{-big, -big, -big};
+    for (const Mesh::JointBounds& j : mesh->jointBounds) {
+        const Matrix4& m = skin[j.joint];
+        const Vector3 c = m.MultiplyPoint(j.bounds.center);
+        const Vector3 e = j.bounds.extents;
+        for (int row = 0; row < 3; ++row) {
+            const float r = std::abs(m.m[row]) * e.x + std::abs(m.m[4 + row]) * e.y + std::abs(m.m[8 + row]) * e.z;
+            lo[row] = std::min(lo[row], c[row] - r);
+            hi[row] = std::max(hi[row], c[row] + r);
+        }
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
 void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) {

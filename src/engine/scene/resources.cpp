@@ -41,9 +41,11 @@ std::optional<std::pair<std::string, std::filesystem::path>> Resources::FindFile
             if (auto f = index_.FindExact(std::string(key) + ext)) return f;
         return std::nullopt;
     };
-    if (auto f = find(name)) return std::pair{std::string(name), *f};
+    // "models/Rap#Rap_LOD0" is a part of the file "models/Rap", which its decoder picks out by the whole name.
+    const std::string_view fileName = name.substr(0, name.find('#'));
+    if (auto f = find(fileName)) return std::pair{std::string(name), *f};
     if (!l.folder.empty()) {
-        const std::string inFolder = l.folder + "/" + std::string(name);
+        const std::string inFolder = l.folder + "/" + std::string(fileName);
         if (auto f = find(inFolder)) return std::pair{std::string(name), *f};
     }
     return std::nullopt;

@@ -4,7 +4,8 @@
 // Each asset type registers a loader: the extensions it reads and a decoder from bytes. Decoders run off the main
 // thread for background loads, so they touch nothing but their input. A background load lands at the start of a
 // frame; under a fixed timeline it lands exactly on the frame after it was asked for. "Unload unused" releases the
-// cached assets that nothing else holds.
+// cached assets that nothing else holds. A name may pick a part of a file after a '#' ("models/Rap#Rap_LOD0"): the
+// file is found by what comes before it, and its decoder is given the whole name.
 
 #include <condition_variable>
 #include <deque>

@@ -422,28 +422,41 @@ public:
             return json::object();
         }
         json result;
-        if (entry.contains("template")) {
+        if (entry.contains("template") || entry.contains("model")) {
+            const bool model = !entry.contains("template");
+            const char* key = model ? "model" : "template";
             ctx_.SetObject(nullptr, path);
-            ctx_.SetField("template");
-            const json& t = entry["template"];
+            ctx_.SetField(key);
+            const json& t = entry[key];
+            const SceneDocument* document = nullptr;
+            std::string missing;
+            if (t.is_string() && model) {
+                auto file = engine_.GetResources().Load<ModelFile>(t.get<std::string>());
+                if (file) held_.push_back(file);
+                document = file ? &file->document : nullptr;
+                missing = fmt::format("no model '{}'", t.get<std::string>());
+            } else if (t.is_string()) {
+                auto file = engine_.GetResources().Load<TemplateFile>(t.get<std::string>());
+                if (file) held_.push_back(file);
+                document = file ? &file->document : nullptr;
+                missing = fmt::format("no template '{}'", t.get<std::string>());
+            }
             if (!t.is_string()) {
-                ctx_.Error("expected the name of a template");
+                ctx_.Error(fmt::format("expected the name of a {}", key));
                 result = json::object();
             } else if (std::find(stack_.begin(), stack_.end(), t.get<std::string>()) != stack_.end()) {
-                ctx_.Error(fmt::format("template '{}' includes itself", t.get<std::string>()));
+                ctx_.Error(fmt::format("{} '{}' includes itself", key, t.get<std::string>()));
                 result = json::object();
-            } else if (auto file = engine_.GetResources().Load<TemplateFile>(t.get<std::string>());
-                       !file || !file->document.tree) {
-                ctx_.Error(file ? fmt::format("template '{}': {}", t.get<std::string>(), file->document.error)
-                                : fmt::format("no template '{}'", t.get<std::string>()));
+            } else if (!document || !document->tree) {
+                ctx_.Error(document ? fmt::format("{} '{}': {}", key, t.get<std::string>(), document->error) : missing);
                 result = json::object();
             } else {
                 stack_.push_back(t.get<std::string>());
-                result = Expand(*file->document.tree, path);
+                result = Expand(*document->tree, path);
                 stack_.pop_back();
             }
             json over = entry;
-            over.erase("template");
+            over.erase(key);
             Merge(result, over, path);
         } else {
             result = entry;
@@ -610,6 +623,7 @@ private:
     Scene& scene_;
     ReadContext ctx_;
     std::vector<std::string> stack_;
+    std::vector<std::shared_ptr<const Asset>> held_;  // the files whose trees are being expanded
 };
 
 void SceneReader::RegisterLoaders(Resources& resources) {

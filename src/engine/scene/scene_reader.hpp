@@ -6,10 +6,11 @@
 //          "components": [{"type": "Image", "color": [1, 1, 1, 0.5]}],
 //          "children": [{"name": "Title", "components": [{"type": "Text", "text": "Velmora"}]}]}]}
 //
-// An object keys: "name", "template", "active", "tag", "layer", "position", "euler", "scale", "components",
-// "children". A template is a file in "templates/" holding one object. Using one copies it; the user's keys then
-// override: a component entry merges into the template's first component of that type not merged yet (or is
-// added), a child entry merges into the template's child of that name (or is added).
+// An object keys: "name", "template" or "model", "active", "tag", "layer", "position", "euler", "scale",
+// "components", "children". A template is a file in "templates/" holding one object. Using one copies it; the
+// user's keys then override: a component entry merges into the template's first component of that type not merged
+// yet (or is added), a child entry merges into the template's child of that name (or is added). A model
+// ("models/Rap") is used the same way: its file's node tree, as the module that reads it describes it.
 //
 // References are paths: "/Canvas/Button" from the scene's roots, "Label" or "../Icon" from the object that holds
 // the setting. Events list bindings: [{"target": "/Loader", "call": "SceneLoader.Load", "argument": "MainMenu"}];
@@ -48,6 +49,13 @@ public:
 
 /// A template file in the content ("templates/Button.json"), parsed.
 class TemplateFile : public Asset {
+public:
+    SceneDocument document;
+};
+
+/// A model's node tree as one object, in the form of a template; its loader belongs to the module that reads the
+/// model's format.
+class ModelFile : public Asset {
 public:
     SceneDocument document;
 };

@@ -40,7 +40,7 @@ tinygltf::Model Load(const std::string& prefix) {
     tinygltf::TinyGLTF loader;
     std::string error, warning;
     const bool ok =
-        loader.LoadASCIIFromFile(&model, &error, &warning, (kBuilt / "models" / (prefix + ".gltf")).string());
+        loader.LoadBinaryFromFile(&model, &error, &warning, (kBuilt / "models" / (prefix + ".glb")).string());
     EXPECT_TRUE(ok) << prefix << ": " << error;
     EXPECT_EQ(error, "") << prefix;
     return model;
