@@ -74,8 +74,7 @@ int Run(const Options& options) {
     const std::filesystem::path content = options.contentDir.empty() ? VELMORA_CONTENT_DIR : options.contentDir;
     engine::EngineOptions engineOptions;
     engineOptions.seed = options.seed;
-    // The stand-in dinosaurs keep their own models, textures and sounds folders, as an artist's would.
-    engineOptions.contentRoots = {content.string(), VELMORA_GENERATED_DIR, VELMORA_GENERATED_DIR "/dinosaurs"};
+    engineOptions.contentRoots = {content.string(), VELMORA_GENERATED_DIR};
     engineOptions.fixedTimeline = script.has_value();
     engine::Engine engine(engineOptions);
     RegisterComponents(engine);

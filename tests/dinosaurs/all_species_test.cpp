@@ -1,5 +1,6 @@
 // All 26 species on their shipped graphs: each graph reads whole, and each species walks off.
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -48,9 +49,15 @@ void ExpectModelFits(const Species& s) {
     const std::string prefix(s.prefix);
     const auto graph = e.Get<engine::AnimationSystem>().LoadGraph(prefix);
     ASSERT_NE(graph, nullptr) << prefix;
-    std::ifstream in(std::string(VELMORA_GENERATED_DIR) + "/" + graph->model + ".gltf");
+    std::ifstream in(std::string(VELMORA_GENERATED_DIR) + "/" + graph->model + ".glb", std::ios::binary);
     ASSERT_TRUE(in) << graph->model;
-    const nlohmann::json gltf = nlohmann::json::parse(in);
+    // A binary glTF: a 12-byte header, then the JSON chunk's length, its type, and the JSON itself.
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 20u);
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    ASSERT_LE(20 + std::size_t{length}, bytes.size());
+    const nlohmann::json gltf = nlohmann::json::parse(bytes.substr(20, length));
     std::set<std::string> clips, paths;
     for (const auto& a : gltf["animations"]) clips.insert(a.value("name", ""));
     const auto& nodes = gltf["nodes"];

@@ -124,9 +124,9 @@ TEST(ModelFile, AModelInASceneBringsItsBonesRenderersAndLevels) {
     testing_support::TestEngine env;
     env.content.Write("scenes/Herd.json",
                       R"({"objects": [{"name": "Camera", "components": [{"type": "Camera"}]},
-                                      {"name": "Velociraptor", "model": "models/Rap", "position": [0, 0, 20],
+                                      {"name": "Velociraptor", "model": "dinosaurs/models/Rap", "position": [0, 0, 20],
                           "components": [{"type": "AnimationController", "controller": "Rap"}]}]})");
-    engine::Engine& e = env.Make({.contentRoots = {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR "/dinosaurs"}});
+    engine::Engine& e = env.Make({.contentRoots = {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR}});
     engine::RegisterGraphicsLoaders(e.GetResources());
     engine::RegisterGraphicsComponents(e.Types());
     engine::RegisterAnimationComponents(e.Types());

@@ -576,10 +576,11 @@ TEST(StandinDinosaurs, EveryRunWritesTheSameBytes) {
     const auto root = std::filesystem::temp_directory_path() / ("velmora-dinosaurs-" + std::to_string(r()));
     standins::WriteDinosaurs(root);
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kBuilt)) {
+    // Walk the fresh run's files, so that leftovers of older builds in the build folder do not count.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "dinosaurs")) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
-        const auto again = root / "dinosaurs" / std::filesystem::relative(entry.path(), kBuilt);
-        EXPECT_TRUE(Bytes(entry.path()) == Bytes(again)) << again;
+        const auto built = std::filesystem::path(kBuilt) / std::filesystem::relative(entry.path(), root / "dinosaurs");
+        EXPECT_TRUE(Bytes(entry.path()) == Bytes(built)) << built;
         ++files;
     }
     std::filesystem::remove_all(root);

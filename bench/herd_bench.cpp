@@ -1,0 +1,141 @@
+// A walking herd's frames without drawing (step, graph, pose, bends, ground ray), against the floor's posing of as
+// many bones. Prints:
+//   dinosaur_vs_floor   one walking dinosaur's frame, in a herd of 26, over the floor for its bones
+//   herd_growth         the cost of each among 1,040 over that of each among 26
+//   steady_allocations  operator-new allocations in one steady frame of the 1,040
+// Each figure is the median of rounds that alternate with the floor's.
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/program.hpp"
+#include "engine/animation/animation_controller.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene/engine.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "pose_floor.hpp"
+
+namespace {
+
+std::atomic<long> allocations{0};
+std::atomic<bool> counting{false};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kRounds = 9;
+constexpr int kFramesPerRound = 40;
+constexpr float kStep = 0.02f;  // one physics step a frame
+
+// A herd of `count` walking raptors on flat ground, in a content folder of its own.
+class Herd {
+public:
+    explicit Herd(int count) : count_(count) {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("velmora-herd-" + std::to_string(::getpid()) + "-" + std::to_string(count));
+        std::filesystem::create_directories(folder_ / "scenes");
+        std::ofstream scene(folder_ / "scenes" / "Herd.json");
+        scene << R"({"objects": [{"name": "Ground", "layer": 8, "position": [0, -0.5, 0],
+            "components": [{"type": "BoxCollider", "size": [20000, 1, 20000]}]})";
+        for (int i = 0; i < count; ++i) {
+            const int row = i / 52, column = i % 52;
+            scene << R"(, {"name": "Rap )" << i << R"(", "model": "dinosaurs/models/Rap", "position": [)" << column * 3
+                  << ", 0, " << row * 4 << R"(], "components": [
+                {"type": "AnimationController", "controller": "Rap"}, {"type": "AudioSource"},
+                {"type": "RigidBody", "useGravity": false},
+                {"type": "SphereCollider", "center": [0, 1, 0], "radius": 0.4}, {"type": "rap_cs"}]})";
+        }
+        scene << "]}";
+        scene.close();
+        engine::EngineOptions options;
+        options.contentRoots = {folder_.string(), VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR};
+        options.fixedTimeline = true;
+        engine_ = std::make_unique<engine::Engine>(options);
+        engine_->GetLog().echo = false;
+        app::RegisterComponents(*engine_);
+        engine_->Scenes().LoadNow("Herd");
+        engine_->Get<engine::Input>().SetKey(engine::KeyCode::W, true);
+        Frames(120);  // settle into a steady walk
+    }
+    ~Herd() {
+        engine_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->RunFrame(kStep);
+    }
+    /// Nanoseconds per dinosaur and frame.
+    double Round() {
+        const auto start = std::chrono::steady_clock::now();
+        Frames(kFramesPerRound);
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        return took.count() / (kFramesPerRound * count_);
+    }
+    int Bones() const {
+        const auto* anim = engine_->FindObjectOfType<engine::AnimationController>();
+        return anim && anim->GetSkeleton() ? static_cast<int>(anim->GetSkeleton()->parents.size()) : 0;
+    }
+
+private:
+    int count_;
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+double Median(std::array<double, kRounds> v) {
+    std::sort(v.begin(), v.end());
+    return v[kRounds / 2];
+}
+
+}  // namespace
+
+int main() {
+    std::array<double, kRounds> floor{}, few{}, many{};
+    int bones = 0;
+    {
+        Herd herd(26);
+        bones = herd.Bones();
+        for (int r = 0; r < kRounds; ++r) {
+            floor[static_cast<std::size_t>(r)] = bench::FloorRound() / bench::kBones;  // per bone
+            few[static_cast<std::size_t>(r)] = herd.Round();
+        }
+    }
+    long steady = 0;
+    {
+        Herd herd(1040);
+        for (int r = 0; r < kRounds; ++r) many[static_cast<std::size_t>(r)] = herd.Round();
+        allocations = 0;
+        counting = true;
+        herd.Frames(kFramesPerRound);
+        counting = false;
+        steady = allocations / kFramesPerRound;
+    }
+    if (bones == 0) {
+        std::fprintf(stderr, "herd_bench: the raptor has no skeleton; are the stand-ins built?\n");
+        return 1;
+    }
+    std::printf("dinosaur_vs_floor %.2f\n", Median(few) / (Median(floor) * bones));
+    std::printf("herd_growth %.3f\n", Median(many) / Median(few));
+    std::printf("steady_allocations %ld\n", steady);
+}
