@@ -1,5 +1,6 @@
 #include "dinosaurs/dinosaur_components.hpp"
 
+#include "dinosaurs/control/control_components.hpp"
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/comp_walker.hpp"
 #include "dinosaurs/species/dime_walker.hpp"
@@ -43,6 +44,7 @@ void RegisterDinosaurComponents(engine::ComponentTypes& types) {
     types.Add<ptera_cs>("ptera_cs");
     types.Add<quet_cs>("quet_cs");
     types.Add<dimo_cs>("dimo_cs");
+    RegisterControlComponents(types);
 }
 
 }  // namespace dinosaurs

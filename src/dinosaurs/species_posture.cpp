@@ -31,8 +31,11 @@ void SpeciesController::OnLateFrame() {
     spinePitch_ = engine::Clamp(spinePitch_, p.pitchMin, p.pitchMax);
     if (!p.rollBeforeClamp && p.rollDivisor != 0) spineRoll_ = spineYaw_ * spinePitch_ / p.rollDivisor;
 
-    if (engine::AnimationController* anim = anim_.TryGet()) currentState_ = anim->CurrentState().id;
-    Bends();
+    engine::AnimationController* anim = anim_.TryGet();
+    if (anim) currentState_ = anim->CurrentState().id;
+    // The bends are offsets from this frame's animated pose: with the animation off (a dinosaur out of view),
+    // nothing rewrote the pose, and bending it again would wind it up frame after frame.
+    if (anim && anim->IsActiveAndEnabled() && anim->HasGraph()) Bends();
     HoldBody();
     FollowGround();
     Renderers();

@@ -28,6 +28,9 @@ bool SkinnedMeshRenderer::Deforms() const {
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     const Mesh* mesh = sharedMesh.get();
     if (!mesh || mesh->jointBounds.empty() || !Deforms()) return Renderer::WorldBounds();
+    // An animation that is off holds its pose: the mesh's own bounds will do to find whether it comes into view,
+    // and spare reading every bone of a dinosaur that nobody sees.
+    if (!controller_->IsActiveAndEnabled()) return Renderer::WorldBounds();
     const std::span<const Matrix4> skin = SkinningMatrices();
     const float big = std::numeric_limits<float>::max();
     Vector3 lo{big, big, big}, hi{-big, -big, -big};

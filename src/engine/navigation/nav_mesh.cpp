@@ -1,0 +1,157 @@
+#include "engine/navigation/nav_mesh.hpp"
+
+#include <cstring>
+
+#include "engine/navigation/nav_agent.hpp"
+#include "engine/navigation/nav_world.hpp"
+#include "engine/scene/component_types.hpp"
+#include "engine/scene/resources.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr char kMagic[4] = {'V', 'N', 'A', 'V'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 12;  // magic, version, size of the mesh data
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint32_t GetU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeNavMeshFile(std::span<const std::uint8_t> meshData) {
+    std::vector<std::uint8_t> out(kMagic, kMagic + 4);
+    PutU32(out, kVersion);
+    PutU32(out, static_cast<std::uint32_t>(meshData.size()));
+    out.insert(out.end(), meshData.begin(), meshData.end());
+    return out;
+}
+
+DecodedNavMesh DecodeNavMeshFile(std::span<const std::uint8_t> file) {
+    if (file.size() < kHeaderSize || std::memcmp(file.data(), kMagic, 4) != 0)
+        return {nullptr, "not a baked navigation mesh"};
+    if (GetU32(file.data() + 4) != kVersion) return {nullptr, "baked by another version; bake it again"};
+    const std::uint32_t size = GetU32(file.data() + 8);
+    if (size != file.size() - kHeaderSize) return {nullptr, "the mesh data is cut short or overlong"};
+    if (size < sizeof(dtMeshHeader)) return {nullptr, "the mesh data is too short for its header"};
+    dtMeshHeader header;
+    std::memcpy(&header, file.data() + kHeaderSize, sizeof header);
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
+        return {nullptr, "the mesh data is not of this navigation library's version"};
+    auto data = std::make_shared<NavMeshData>();
+    data->bytes.assign(file.begin() + kHeaderSize, file.end());
+    return {data, {}};
+}
+
+Navigation::Navigation(Engine& engine) : engine_(engine) {
+    engine.GetResources().RegisterLoader<NavMeshData>(
+        {{".navmesh"}, "navmesh", [](std::vector<unsigned char> bytes, const std::string&) -> Decoded {
+             DecodedNavMesh d = DecodeNavMeshFile(bytes);
+             return {d.data, d.error};
+         }});
+    engine.AddHook(Hook::AfterFrame, -10, [this] { MoveAgents(); });
+}
+
+Navigation::~Navigation() = default;
+
+void Navigation::MoveAgents() {
+    const float dt = engine_.GetClock().DeltaTime();
+    // By index: an agent may be disabled while the others move.
+    for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Update(dt);
+}
+
+bool Navigation::HasMesh() const { return world_ != nullptr; }
+
+bool Navigation::Use(const std::shared_ptr<NavMeshData>& data, std::string_view name) {
+    if (!data) return false;
+    auto world = std::make_unique<NavMeshWorld>();
+    world->mesh = dtAllocNavMesh();
+    // Detour writes into the tile's data as it links it, so it gets a copy that it frees itself.
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data->bytes.size()), DT_ALLOC_PERM));
+    std::memcpy(copy, data->bytes.data(), data->bytes.size());
+    if (!world->mesh ||
+        dtStatusFailed(world->mesh->init(copy, static_cast<int>(data->bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(copy);  // a tile that was not added is not the mesh's to free
+        engine_.GetLog().Error("{}: the navigation mesh could not be read", name);
+        return false;
+    }
+    world->query = dtAllocNavMeshQuery();
+    if (!world->query || dtStatusFailed(world->query->init(world->mesh, NavMeshWorld::kMaxNodes))) {
+        engine_.GetLog().Error("{}: the navigation mesh could not be searched", name);
+        return false;
+    }
+    data_ = data;
+    world_ = std::move(world);
+    return true;
+}
+
+void Navigation::Release(const std::shared_ptr<NavMeshData>& data) {
+    if (data && data == data_) {
+        world_.reset();
+        data_.reset();
+    }
+}
+
+std::optional<NavPoint> Navigation::Nearest(Vector3 p, float maxSide) const {
+    if (!world_) return std::nullopt;
+    float centre[3], nearest[3];
+    ToDetour(p, centre);
+    for (float side = kSearchSide;; side *= 4) {
+        const float extents[3] = {side, kSearchHeight, side};
+        dtPolyRef ref = 0;
+        if (dtStatusSucceed(world_->query->findNearestPoly(centre, extents, &world_->filter, &ref, nearest)) && ref)
+            return NavPoint{FromDetour(nearest), ref};
+        if (side >= maxSide) return std::nullopt;
+    }
+}
+
+std::optional<NavPath> Navigation::FindPath(Vector3 from, Vector3 to) const {
+    const auto start = Nearest(from);
+    const auto end = Nearest(to);
+    if (!start || !end) return std::nullopt;
+    float a[3], b[3];
+    ToDetour(start->position, a);
+    ToDetour(end->position, b);
+    NavPath path;
+    path.polygons.resize(NavMeshWorld::kMaxPath);
+    int count = 0;
+    const dtStatus status = world_->query->findPath(start->polygon, end->polygon, a, b, &world_->filter,
+                                                    path.polygons.data(), &count, NavMeshWorld::kMaxPath);
+    if (dtStatusFailed(status) || count == 0) return std::nullopt;
+    path.polygons.resize(static_cast<std::size_t>(count));
+    const Vector3 off = end->position - to;
+    path.complete = path.polygons.back() == end->polygon && Vector3{off.x, 0, off.z}.Length() <= kOnMesh;
+    if (path.polygons.back() == end->polygon) {
+        path.end = end->position;
+    } else {
+        // The polygon nearest to an unreachable destination: aim at its point closest to it.
+        float closest[3];
+        ToDetour(end->position, b);
+        world_->query->closestPointOnPoly(path.polygons.back(), b, closest, nullptr);
+        path.end = FromDetour(closest);
+    }
+    return path;
+}
+
+void NavMeshSurface::OnEnable() {
+    Navigation& nav = GetEngine().Get<Navigation>();
+    data_ = GetEngine().GetResources().Load<NavMeshData>(navMesh);
+    if (data_ && !nav.Use(data_, navMesh)) data_.reset();
+}
+
+void NavMeshSurface::OnDisable() {
+    if (Navigation* nav = GetEngine().Find<Navigation>()) nav->Release(data_);
+}
+
+void RegisterNavigationComponents(ComponentTypes& types) {
+    types.Add<NavMeshSurface>("NavMeshSurface");
+    types.Add<NavMeshAgent>("NavMeshAgent");
+}
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+// A raptor with `AI` set walking its patrol points on a baked mesh, on the real species controller.
+
+#include <fmt/format.h>
+
+#include "dinosaurs/control/patrol.hpp"
+#include "dinosaurs/dinosaur_fixture.hpp"
+#include "dinosaurs/species/jumping_walkers.hpp"
+#include "dinosaurs/species_type.hpp"
+#include "engine/navigation/nav_agent.hpp"
+#include "engine/navigation/nav_bake.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+
+namespace dinosaurs::testing {
+namespace {
+
+class PatrolTest : public DinosaurTest {
+protected:
+    /// A raptor at the origin facing +z with an agent, and a patrol over points at `points`, started.
+    NPCPatrol& Patrol(const std::vector<Vector3>& points, bool forward, bool runner, bool withAgent = true) {
+        engine::SceneObject& dino = Spawn<rap_cs>();
+        BakeGround();
+        Controller().AI = true;
+        dino.SetActive(false);
+        if (withAgent) dino.AddComponent<engine::NavMeshAgent>().speed = 3;
+        auto& patrol = dino.AddComponent<NPCPatrol>();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            engine::SceneObject& p = env_->engine->CreateObject(fmt::format("Point{}", i));
+            p.transform.SetPosition(points[i]);
+            patrol._patrolPoints.push_back(&p.AddComponent<Waypoint>());
+        }
+        patrol._patrolForward = forward;
+        patrol.runner = runner;
+        patrol.walker = !runner;
+        dino.SetActive(true);
+        return patrol;
+    }
+    /// A flat square of 200 about the origin, baked into the content as the build would bake it.
+    void BakeGround() {
+        engine::NavGeometry g;
+        g.vertices = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, 100}, {100, 0, -100}};
+        g.indexes = {0, 1, 2, 0, 2, 3};
+        const engine::BakedNavMesh baked = engine::BakeNavMesh(g, {.cellSize = 0.5f});
+        ASSERT_TRUE(baked.error.empty()) << baked.error;
+        const auto file = engine::EncodeNavMeshFile(baked.data);
+        env_->content.Write("navmesh/Square.navmesh", std::string(file.begin(), file.end()));
+        env_->engine->Content().AddRoot(env_->content.Path());
+        engine::SceneObject& nav = env_->engine->CreateObject("Navigation");
+        nav.SetActive(false);
+        nav.AddComponent<engine::NavMeshSurface>().navMesh = "navmesh/Square";
+        nav.SetActive(true);
+    }
+    /// The points approached, in order, over `frames` frames.
+    std::vector<int> Visits(NPCPatrol& patrol, int frames) {
+        std::vector<int> visits{patrol._currentPatrolIndex};
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            if (patrol._currentPatrolIndex != visits.back()) visits.push_back(patrol._currentPatrolIndex);
+        }
+        return visits;
+    }
+    const std::vector<Vector3> square{{0, 0, 30}, {30, 0, 30}, {30, 0, 0}, {0, 0, 0}};
+};
+
+TEST_F(PatrolTest, TheCircuitGoesDownFromTheFirstPointByDefaultAndUpWhenForward) {
+    const struct {
+        bool forward;
+        std::vector<int> order;
+    } cases[] = {{false, {0, 3, 2, 1, 0, 3, 2, 1, 0}}, {true, {0, 1, 2, 3, 0, 1, 2, 3, 0}}};
+    for (const auto& c : cases) {
+        Reset();
+        NPCPatrol& patrol = Patrol(square, c.forward, false);
+        std::vector<int> visits = Visits(patrol, 60 * 120);
+        visits.resize(std::min(visits.size(), c.order.size()));
+        EXPECT_EQ(visits, c.order) << "forward " << c.forward;
+    }
+}
+
+TEST_F(PatrolTest, AWalkerStaysOnTheGroundAndFacesWhereItGoes) {
+    NPCPatrol& patrol = Patrol({{0, 0, 40}, {0, 0, -40}}, true, false);
+    Frames(200);
+    EXPECT_EQ(Parameter("State"), 1);
+    EXPECT_EQ(Parameter("Idle"), 0);
+    EXPECT_NEAR(Body().Position().y, 0, 0.1f);
+    // Heading along +z to the first point: the body faces that way and has not strayed sideways.
+    EXPECT_LT(std::abs(engine::DeltaAngle(Body().EulerAngles().y, 0)), 5);
+    EXPECT_LT(std::abs(Body().Position().x), 0.5f);
+    EXPECT_EQ(patrol._currentPatrolIndex, 0);
+}
+
+TEST_F(PatrolTest, ARunnerWalksAtHalfSpeedNearItsPointsAndRunsBetweenThem) {
+    NPCPatrol& patrol = Patrol({{0, 0, 60}, {0, 0, -60}}, true, true);
+    auto& agent = *Body().Object().GetComponent<engine::NavMeshAgent>();
+    Frames(20);
+    EXPECT_EQ(Parameter("State"), 4) << "far from both points";
+    EXPECT_EQ(agent.speed, 3);
+    EXPECT_EQ(agent.angularSpeed, 100);
+    for (int i = 0; i < 60 * 60 && patrol.distance > 14; ++i) Frames(1);
+    Frames(1);
+    EXPECT_EQ(Parameter("State"), 1) << "within 15 of the point it approaches";
+    EXPECT_EQ(agent.speed, 1.5f);
+}
+
+TEST_F(PatrolTest, OnePointLeavesTheDinosaurStanding) {
+    Patrol({{0, 0, 30}}, true, false);
+    Frames(1);
+    EXPECT_NE(env_->log.find("Not enough patrol point."), std::string::npos);
+    Frames(60);
+    EXPECT_EQ(Parameter("State"), 0);
+    EXPECT_EQ(Parameter("Idle"), 1);
+    EXPECT_NEAR(Body().Position().z, 0, 1e-3f);
+}
+
+TEST_F(PatrolTest, WithoutAnAgentThePatrolSaysSoAndWritesNothing) {
+    Patrol(square, true, false, false);
+    Frames(30);
+    EXPECT_NE(env_->log.find("NavMesh not connected to Dino"), std::string::npos);
+    EXPECT_EQ(Parameter("Idle"), 0);
+}
+
+TEST_F(PatrolTest, ABadIndexOrAGonePointIsToldOnceAndThePatrolGoesOn) {
+    NPCPatrol& patrol = Patrol(square, true, false);
+    patrol._currentPatrolIndex = 7;
+    Frames(5);
+    EXPECT_EQ(patrol._currentPatrolIndex, 0);
+    env_->engine->Destroy(patrol._patrolPoints[1]->Object());
+    const std::vector<int> visits = Visits(patrol, 60 * 60);
+    ASSERT_GE(visits.size(), 4u);
+    EXPECT_EQ((std::vector<int>{visits.begin(), visits.begin() + 4}), (std::vector<int>{0, 1, 2, 3}));
+    int lines = 0;
+    for (std::size_t at = env_->log.find("Patrol point"); at != std::string::npos;
+         at = env_->log.find("Patrol point", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1) << env_->log;
+}
+
+}  // namespace
+}  // namespace dinosaurs::testing
