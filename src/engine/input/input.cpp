@@ -48,16 +48,19 @@ Input::Input(Engine& engine) {
 
 void Input::SetKey(KeyCode key, bool held) {
     if (held) {
-        pending_.insert(key);
-        pressedSinceLatch_.insert(key);
+        pending_.Insert(key);
+        pressedSinceLatch_.Insert(key);
     } else {
-        pending_.erase(key);
+        pending_.Erase(key);
     }
 }
 
 void Input::SetHeldKeys(const std::vector<KeyCode>& keys) {
-    pending_ = std::set<KeyCode>(keys.begin(), keys.end());
-    pressedSinceLatch_.insert(keys.begin(), keys.end());
+    pending_.Clear();
+    for (KeyCode k : keys) {
+        pending_.Insert(k);
+        pressedSinceLatch_.Insert(k);
+    }
 }
 
 void Input::SetPointer(Vector2 position) { pendingPointer_ = position; }
@@ -75,17 +78,13 @@ void Input::ClearAxis(std::string_view name) {
 }
 
 void Input::Latch() {
-    down_.clear();
-    up_.clear();
     // A key pressed and released between two frames is held for one frame, so that no tap is lost.
-    std::set<KeyCode> now = pending_;
-    now.insert(pressedSinceLatch_.begin(), pressedSinceLatch_.end());
-    pressedSinceLatch_.clear();
-    for (KeyCode k : now)
-        if (!held_.contains(k)) down_.insert(k);
-    for (KeyCode k : held_)
-        if (!now.contains(k)) up_.insert(k);
-    held_ = std::move(now);
+    KeySet now = pending_;
+    now |= pressedSinceLatch_;
+    pressedSinceLatch_.Clear();
+    down_ = now.Minus(held_);
+    up_ = held_.Minus(now);
+    held_ = now;
 
     lastPointer_ = firstLatch_ ? pendingPointer_ : pointer_;
     pointer_ = pendingPointer_;
@@ -118,9 +117,9 @@ void Input::Latch() {
     fingerOrder_ = std::move(order);
 
     bool anyHeld = !fingerOrder_.empty();
-    for (int b = 0; b < kMouseButtons; ++b) anyHeld = anyHeld || held_.contains(MouseKey(b));
+    for (int b = 0; b < kMouseButtons; ++b) anyHeld = anyHeld || held_.Contains(MouseKey(b));
     bool anyDown = false;
-    for (int b = 0; b < kMouseButtons; ++b) anyDown = anyDown || down_.contains(MouseKey(b));
+    for (int b = 0; b < kMouseButtons; ++b) anyDown = anyDown || down_.Contains(MouseKey(b));
     for (const Touch& t : touches_) anyDown = anyDown || t.phase == TouchPhase::Began;
     // A new press starts free; the interface takes it again if it lands on a widget.
     if (anyDown || !anyHeld) pointerTaken_ = false;

@@ -8,8 +8,8 @@
 // press, no touch and no held button until it is released.
 
 #include <array>
+#include <bitset>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +82,35 @@ enum class KeyCode : int {
 /// "A", "7", "Space", "LeftShift", "Mouse2"...; None for a name it does not know.
 KeyCode KeyFromName(std::string_view name);
 
+/// A set of keys that never allocates: a bit for every key code.
+class KeySet {
+public:
+    void Insert(KeyCode key) {
+        if (In(key)) bits_.set(Index(key));
+    }
+    void Erase(KeyCode key) {
+        if (In(key)) bits_.reset(Index(key));
+    }
+    bool Contains(KeyCode key) const { return In(key) && bits_.test(Index(key)); }
+    void Clear() { bits_.reset(); }
+    KeySet& operator|=(const KeySet& other) {
+        bits_ |= other.bits_;
+        return *this;
+    }
+    /// The keys of this set that `other` lacks.
+    KeySet Minus(const KeySet& other) const {
+        KeySet out;
+        out.bits_ = bits_ & ~other.bits_;
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kCodes = 512;
+    static std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
+    static bool In(KeyCode key) { return static_cast<int>(key) >= 0 && Index(key) < kCodes; }
+    std::bitset<kCodes> bits_;
+};
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -98,8 +127,8 @@ public:
     // What the scene reads.
 
     bool GetKey(KeyCode key) const { return Held(key) && !Taken(key); }
-    bool GetKeyDown(KeyCode key) const { return down_.contains(key) && !Taken(key); }
-    bool GetKeyUp(KeyCode key) const { return up_.contains(key); }
+    bool GetKeyDown(KeyCode key) const { return down_.Contains(key) && !Taken(key); }
+    bool GetKeyUp(KeyCode key) const { return up_.Contains(key); }
     bool GetMouseButton(int button) const { return GetKey(MouseKey(button)); }
     bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseKey(button)); }
     bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseKey(button)); }
@@ -116,8 +145,8 @@ public:
 
     /// Buttons and keys seen by the interface, whoever holds them.
     bool RawKey(KeyCode key) const { return Held(key); }
-    bool RawKeyDown(KeyCode key) const { return down_.contains(key); }
-    bool RawKeyUp(KeyCode key) const { return up_.contains(key); }
+    bool RawKeyDown(KeyCode key) const { return down_.Contains(key); }
+    bool RawKeyUp(KeyCode key) const { return up_.Contains(key); }
 
     /// The interface takes the pointer until every mouse button and touch is released.
     void TakePointer() { pointerTaken_ = true; }
@@ -140,11 +169,11 @@ public:
 private:
     static KeyCode MouseKey(int button) { return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button); }
     static bool IsMouse(KeyCode key) { return key >= KeyCode::Mouse0 && key <= KeyCode::Mouse4; }
-    bool Held(KeyCode key) const { return held_.contains(key); }
+    bool Held(KeyCode key) const { return held_.Contains(key); }
     bool Taken(KeyCode key) const { return pointerTaken_ && IsMouse(key); }
     float KeyAxis(KeyCode negative, KeyCode positive, KeyCode negative2, KeyCode positive2) const;
 
-    std::set<KeyCode> pending_, pressedSinceLatch_, held_, down_, up_;
+    KeySet pending_, pressedSinceLatch_, held_, down_, up_;
     Vector2 pendingPointer_, pointer_, lastPointer_;
     float pendingWheel_ = 0, wheel_ = 0;
     struct Finger {
