@@ -262,6 +262,8 @@ private:
                                                    bool onTerrain, float offset);
     static engine::Routine SyncRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorld, bool complete,
                                        Cell primaryCell, bool allowShifts, bool waitForOldObjects, Sections sections);
+    /// Makes the block the grid will have on the new world and, while cell objects are on, claims its cells there.
+    static engine::Routine ClaimBlockOnNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync);
     static engine::Routine SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, bool waitForOldObjects,
                                           bool onTerrain, float offset);
     static engine::Routine MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, bool waitForCommand,

@@ -304,19 +304,8 @@ engine::Routine ActiveGrid::MoveOnNewWorldRoutine(engine::Ref<ActiveGrid> grid, 
     co_yield engine::NextFrame{};
     if (!grid || !sync.newWorld) co_return;
 
-    sync.block = grid->activeGridTypeSpecificLogic_->CreateActiveGridCells(
-        s.primaryCellOfGridAfterActionCompletes, sync.newWorld->WorldGrid()->GetWorldType(),
-        s.layerOfSectionAfterActionCompletes, s.rowOfSectionAfterActionCompletes,
-        s.columnOfSectionAfterActionCompletes);
-    sync.oldLoaded = s.cellObjectsLoaded;
-    if (s.cellObjectsEnabled) {
-        sync.block->GetAllCells(sync.claimed);
-        s.cellObjectsLoaded = true;
-        co_await sync.newWorld->AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(sync.claimed);
-        if (!grid || !sync.newWorld) co_return;
-    } else {
-        s.cellObjectsLoaded = false;
-    }
+    co_await ClaimBlockOnNewWorld(grid, sync);
+    if (!grid || !sync.newWorld) co_return;
     co_await MoveAndRemoveOldObjects(grid, waitForCommand, sync.oldLoaded, waitForOldObjects, true, onTerrain, offset);
     if (!grid || !sync.newWorld) co_return;
     sync.oldReleased = true;
@@ -415,10 +404,8 @@ engine::Routine ActiveGrid::SyncRoutine(engine::Ref<ActiveGrid> grid, engine::Re
     co_await SyncToNewWorld(grid, sync, waitForOldObjects, false, 1);
 }
 
-engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, bool waitForOldObjects,
-                                           bool onTerrain, float offset) {
+engine::Routine ActiveGrid::ClaimBlockOnNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync) {
     ActiveGridState& s = grid->activeGridState;
-    grid->StopAllBoundaryMonitoring();
     sync.block = grid->activeGridTypeSpecificLogic_->CreateActiveGridCells(
         s.primaryCellOfGridAfterActionCompletes, sync.newWorld->WorldGrid()->GetWorldType(),
         s.layerOfSectionAfterActionCompletes, s.rowOfSectionAfterActionCompletes,
@@ -428,10 +415,16 @@ engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& s
         sync.block->GetAllCells(sync.claimed);
         s.cellObjectsLoaded = true;
         co_await sync.newWorld->AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(sync.claimed);
-        if (!grid || !sync.newWorld) co_return;
     } else {
         s.cellObjectsLoaded = false;
     }
+}
+
+engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, bool waitForOldObjects,
+                                           bool onTerrain, float offset) {
+    grid->StopAllBoundaryMonitoring();
+    co_await ClaimBlockOnNewWorld(grid, sync);
+    if (!grid || !sync.newWorld) co_return;
     if (onTerrain && grid->player) {
         engine::Vector3 target = grid->PlayerPosition();
         target.y = grid->GetYPositionToMovePlayerTo(target, true, offset);
