@@ -14,8 +14,6 @@ public:
     float Range(float min, float max);
     /// Uniform in [min, max); `min` when the range is empty.
     int Range(int min, int max);
-    /// Uniform in [0, 1].
-    float Value() { return Range(0.0f, 1.0f); }
     std::uint32_t NextBits();
 
 private:
