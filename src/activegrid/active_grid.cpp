@@ -15,8 +15,26 @@ namespace activegrid {
 ActiveGrid::~ActiveGrid() = default;
 
 void ActiveGrid::Describe(engine::Fields<ActiveGrid>& f) {
-    f("activeGridID", &ActiveGrid::activeGridID)("boundaryMonitor", &ActiveGrid::boundaryMonitor)(
-        "player", &ActiveGrid::player)("playerMover", &ActiveGrid::playerMover)("world", &ActiveGrid::world);
+    f("activeGridID", &ActiveGrid::activeGridID)("activeGridState", &ActiveGrid::activeGridState)(
+        "boundaryMonitor", &ActiveGrid::boundaryMonitor)("player", &ActiveGrid::player)(
+        "playerMover", &ActiveGrid::playerMover)("world", &ActiveGrid::world)(
+        "activeGridType", &ActiveGrid::activeGridType)("persistent", &ActiveGrid::persistent);
+}
+
+void ActiveGridState::Describe(engine::Fields<ActiveGridState>& f) {
+    f("cellObjectsEnabled", &ActiveGridState::cellObjectsEnabled)("monitorInnerAreaBoundaries",
+                                                                  &ActiveGridState::monitorInnerAreaBoundaries)(
+        "monitorWorldShiftBoundaries", &ActiveGridState::monitorWorldShiftBoundaries)(
+        "innerLayers", &ActiveGridState::innerLayers)("innerRows", &ActiveGridState::innerRows)(
+        "innerColumns", &ActiveGridState::innerColumns)("outerRingWidth", &ActiveGridState::outerRingWidth)(
+        "primaryCellLayer", &ActiveGridState::primaryCellLayer)("primaryCellRow", &ActiveGridState::primaryCellRow)(
+        "primaryCellColumn", &ActiveGridState::primaryCellColumn)("layerOfSection", &ActiveGridState::layerOfSection)(
+        "rowOfSection", &ActiveGridState::rowOfSection)("columnOfSection", &ActiveGridState::columnOfSection)(
+        "setPlayerYPositionUsingTerrainHeight", &ActiveGridState::setPlayerYPositionUsingTerrainHeight)(
+        "playerYOffsetWhenSettingBasedOnTerrainHeight", &ActiveGridState::playerYOffsetWhenSettingBasedOnTerrainHeight)(
+        "completeActionNextSessionIfGameExitsBeforeActionCompletes",
+        &ActiveGridState::completeActionNextSessionIfGameExitsBeforeActionCompletes)(
+        "ignoreWorldInPersistentData", &ActiveGridState::ignoreWorldInPersistentData);
 }
 
 bool ActiveGrid::WarningsSuppressed() const { return componentManager_ && componentManager_->SuppressWarnings(); }

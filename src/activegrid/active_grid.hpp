@@ -334,3 +334,10 @@ private:
 };
 
 }  // namespace activegrid
+
+namespace engine {
+template <>
+struct EnumNames<activegrid::ActiveGridType> {
+    static constexpr std::string_view names[] = {"Outer_Ring_Grid", "Sectioned_Grid"};
+};
+}  // namespace engine

@@ -16,6 +16,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
+#include "engine/scene/fields.hpp"
 #include "world/cell.hpp"
 
 namespace world {
@@ -77,11 +78,14 @@ struct ActiveGridState {
     static ActiveGridState CopySettings(const ActiveGridState& from);
 
     Cell PrimaryCell() const { return {primaryCellRow, primaryCellColumn, primaryCellLayer}; }
+    /// The settings that a scene gives; the run-time fields are the grid's own.
     void SetPrimaryCell(Cell oneBased) {
         primaryCellLayer = oneBased.layer;
         primaryCellRow = oneBased.row;
         primaryCellColumn = oneBased.column;
     }
+
+    static void Describe(engine::Fields<ActiveGridState>& f);
 };
 
 /// What the record needs to know of the grid beyond its state.

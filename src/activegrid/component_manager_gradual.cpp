@@ -98,7 +98,9 @@ engine::Routine ComponentManager::Gradually(engine::Ref<ComponentManager> manage
 
 void ComponentManagerInitializer::Describe(engine::Fields<ComponentManagerInitializer>& f) {
     f("loadingCanvasToDisableAfterInitialization",
-      &ComponentManagerInitializer::loadingCanvasToDisableAfterInitialization);
+      &ComponentManagerInitializer::loadingCanvasToDisableAfterInitialization)
+        .Operation("InitializeComponentManagerGradually",
+                   &ComponentManagerInitializer::InitializeComponentManagerGradually);
 }
 
 engine::Routine ComponentManagerInitializer::GradualInitialization() {

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
+#include "engine/scene/object_events.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/widgets.hpp"
 #include "shell/shell.hpp"
@@ -18,6 +19,7 @@ namespace app {
 
 void RegisterComponents(engine::Engine& engine) {
     engine::ComponentTypes& types = engine.Types();
+    engine::RegisterSceneComponents(types);
     engine::RegisterDeviceComponents(types);
     engine::RegisterPhysicsComponents(types);
     engine::RegisterAnimationComponents(types);

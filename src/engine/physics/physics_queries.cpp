@@ -76,7 +76,10 @@ std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Quaternion t
     SyncIfNeeded();
     const Vector3 d = Normalize(direction);
     if (d == Vector3::Zero() || !UsableLength(maxDistance) || !anyBounds_) return std::nullopt;
-    const Vector3 pad{inflate + 0.01f, inflate + 0.01f, inflate + 0.01f};
+    // A metre of margin: Bullet misses a thin shape when the clipped segment starts or ends within its collision
+    // margin, as it does on a flat ground whose bounds are a few centimetres deep.
+    const float margin = inflate + 1.0f;
+    const Vector3 pad{margin, margin, margin};
     float t0 = 0, t1 = 0;
     if (!Clip(from, d, boundsMin_ - pad, boundsMax_ + pad, maxDistance, t0, t1)) return std::nullopt;
     const btVector3 a = ToBullet(from + d * t0), b = ToBullet(from + d * t1);

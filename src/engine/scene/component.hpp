@@ -40,6 +40,8 @@ public:
     /// Enabled, object active, not being destroyed.
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    /// True from the end-of-frame destruction pass that removes it: its last OnDisable and OnDestroy run then.
+    bool IsBeingDestroyed() const { return destroying_; }
 
     /// Runs `routine` to its first wait now, then from frame to frame until it ends, its component is destroyed or
     /// its object is deactivated. Returns a null handle on an inactive object, where nothing runs.

@@ -137,6 +137,7 @@ void UiSystem::Hold(Pointer& p, Vector2 at) {
         TouchControls& tc = engine_.Get<TouchControls>();
         tc.SetVirtualAxis(s->horizontalAxis, v.x);
         tc.SetVirtualAxis(s->verticalAxis, v.y);
+        HoldStickKeys(p, *s, v);
         if (UiRect* knob = s->knob.TryGet()) {
             const Canvas* c = s->Object().GetComponentInParent<Canvas>();
             const float scale = c ? c->ScaleFactor() : 1;
@@ -157,6 +158,7 @@ void UiSystem::Release(Pointer& p, Vector2 at, bool canceled) {
         TouchControls& tc = engine_.Get<TouchControls>();
         tc.SetVirtualAxis(s->horizontalAxis, 0);
         tc.SetVirtualAxis(s->verticalAxis, 0);
+        HoldStickKeys(p, *s, {});
         if (UiRect* knob = s->knob.TryGet()) knob->anchoredPosition = {};
     }
     if (Selectable* s = p.pressed.TryGet()) {
@@ -166,6 +168,30 @@ void UiSystem::Release(Pointer& p, Vector2 at, bool canceled) {
             button->onClick.Raise();
     }
     p = Pointer{};
+}
+
+void UiSystem::HoldStickKeys(Pointer& p, const TouchStick& s, Vector2 v) {
+    const struct {
+        const std::string& name;
+        bool reached;
+    } sides[] = {{s.upKey, v.y > s.keyThreshold},
+                 {s.downKey, v.y < -s.keyThreshold},
+                 {s.leftKey, v.x < -s.keyThreshold},
+                 {s.rightKey, v.x > s.keyThreshold}};
+    // Several sides may name one key: it is held while any of them is reached.
+    KeySet wanted;
+    for (const auto& side : sides)
+        if (side.reached && !side.name.empty()) wanted.Insert(KeyFromName(side.name));
+    TouchControls& tc = engine_.Get<TouchControls>();
+    for (const auto& side : sides) {
+        const KeyCode key = side.name.empty() ? KeyCode::None : KeyFromName(side.name);
+        if (key == KeyCode::None || p.stickKeys.Contains(key) == wanted.Contains(key)) continue;
+        tc.SetVirtualKey(key, wanted.Contains(key));
+        if (wanted.Contains(key))
+            p.stickKeys.Insert(key);
+        else
+            p.stickKeys.Erase(key);
+    }
 }
 
 void UiSystem::HandleInput() {

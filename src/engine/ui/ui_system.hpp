@@ -45,6 +45,7 @@ private:
         Ref<TouchStick> stick;
         Ref<Slider> slider;
         bool taken = false;
+        KeySet stickKeys;  ///< the keys its stick holds
     };
     struct Drawn {
         Graphic* graphic;
@@ -58,6 +59,8 @@ private:
     void Press(Pointer& p, Vector2 at, bool activate);
     void Hold(Pointer& p, Vector2 at);
     void Release(Pointer& p, Vector2 at, bool canceled);
+    /// Holds exactly the stick keys that `v` reaches.
+    void HoldStickKeys(Pointer& p, const TouchStick& s, Vector2 v);
     Selectable* SelectableAt(Vector2 at);
 
     Engine& engine_;

@@ -203,8 +203,9 @@ void TextAnimator::Describe(Fields<TextAnimator>& f) {
 void TouchButton::Describe(Fields<TouchButton>& f) { f("key", &TouchButton::key); }
 
 void TouchStick::Describe(Fields<TouchStick>& f) {
-    f("horizontalAxis", &TouchStick::horizontalAxis)("verticalAxis", &TouchStick::verticalAxis)("knob",
-                                                                                                &TouchStick::knob);
+    f("horizontalAxis", &TouchStick::horizontalAxis)("verticalAxis", &TouchStick::verticalAxis)(
+        "upKey", &TouchStick::upKey)("downKey", &TouchStick::downKey)("leftKey", &TouchStick::leftKey)(
+        "rightKey", &TouchStick::rightKey)("keyThreshold", &TouchStick::keyThreshold)("knob", &TouchStick::knob);
 }
 
 void RegisterUiComponents(ComponentTypes& types) {

@@ -205,11 +205,15 @@ public:
 };
 
 /// An on-screen stick of the touch-controls layer: the finger's offset from the centre, over the rectangle's half
-/// size, gives the two axes.
+/// size, gives the two axes; pushed further than `keyThreshold` towards a side, it also holds that side's key, for
+/// controllers that read keys rather than axes.
 class TouchStick final : public Component {
 public:
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
+    /// Key names as scripts write them ("W"); empty holds nothing.
+    std::string upKey, downKey, leftKey, rightKey;
+    float keyThreshold = 0.5f;
     /// The knob that follows the finger, if any.
     Ref<UiRect> knob;
     static void Describe(Fields<TouchStick>& f);

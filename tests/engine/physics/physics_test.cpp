@@ -321,4 +321,16 @@ TEST_F(PhysicsTest, PrintShowsTheBodysMass) {
 }
 
 }  // namespace
+// Rays are clipped to the bounds of what exists; a flat floor alone has bounds a few centimetres deep, and a
+// segment that starts inside the floor's collision margin went through it.
+TEST_F(PhysicsTest, ARayFindsAThinFloorThatIsAllThereIs) {
+    SceneObject& floor = Object("Floor", {0, 2, 0}, 8);
+    auto& box = floor.AddComponent<BoxCollider>();
+    box.center = {100, 0, 100};
+    box.size = {200, 0.1f, 200};
+    const auto hit = physics.Raycast({100, 10, 100}, Vector3::Down(), kUnlimited, 1u << 8);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 2.05f, 1e-3f);
+}
+
 }  // namespace engine
