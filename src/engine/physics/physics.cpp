@@ -129,7 +129,8 @@ void Physics::SyncOne(Collider& c) {
     const Vector3 s = t.LossyScale();
     const Vector3 scale{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
     const std::array<float, 3> settings = c.ShapeSettings();
-    if (b.revision != c.revision_ || b.scale != scale || b.settings != settings) {
+    // A collider that was taken out of the world (its object deactivated) goes back in with a fresh shape.
+    if (!b.inWorld || b.revision != c.revision_ || b.scale != scale || b.settings != settings) {
         if (b.inWorld) world_->world.removeCollisionObject(&b.object);
         b.inWorld = false;
         b.shape = c.MakeShape(scale);

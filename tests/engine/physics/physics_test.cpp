@@ -333,4 +333,21 @@ TEST_F(PhysicsTest, ARayFindsAThinFloorThatIsAllThereIs) {
     EXPECT_NEAR(hit->point.y, 2.05f, 1e-3f);
 }
 
+// A streamed cell is positioned while inactive and then shown: its colliders have to come back.
+TEST_F(PhysicsTest, ACollidersObjectShownAgainIsHitWhereItNowStands) {
+    SceneObject& cell = Object("Cell", {0, 0, 0});
+    SceneObject& floor = Object("Floor", {0, 2, 0}, 8);
+    floor.transform.SetParent(&cell.transform, false);
+    floor.AddComponent<BoxCollider>().size = {200, 0.1f, 200};
+    Frames(1);
+    cell.SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::Down(), kUnlimited, 1u << 8)) << "hidden";
+    cell.transform.SetPosition({400, 0, 0});
+    cell.SetActive(true);
+    const auto hit = physics.Raycast({400, 10, 0}, Vector3::Down(), kUnlimited, 1u << 8);
+    ASSERT_TRUE(hit) << "shown again";
+    EXPECT_NEAR(hit->point.y, 2.05f, 1e-3f);
+}
+
 }  // namespace engine
