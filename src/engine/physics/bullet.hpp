@@ -30,6 +30,7 @@ struct ColliderBody {
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
     std::uint64_t revision = 0;
+    std::uint64_t moves = 0;  // the transform's move count when its pose was last read
     std::array<float, 3> settings{};
     Vector3 scale{-1, -1, -1};
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};

@@ -98,7 +98,28 @@ void Physics::Attach(Collider& c) {
 
 void Physics::SyncIfNeeded() {
     const std::int64_t frame = engine_.GetClock().FrameCount();
-    if (posesStale_ || frame != syncedFrame_) SyncTransforms();
+    if (posesStale_ || frame != syncedFrame_) return SyncTransforms();
+    // Between passes only what moved or changed its shape is read again: a world shift in a routine moves every
+    // cell's ground, and a query later in the same frame must meet it where it now is.
+    for (Collider* c : colliders_) {
+        const ColliderBody& b = *c->body_;
+        if (b.moves == c->Object().transform.MoveCount() && b.revision == c->revision_) continue;
+        SyncOne(*c);
+        if (b.inWorld) Include(FromBullet(b.aabbMin), FromBullet(b.aabbMax));
+    }
+}
+
+void Physics::Include(Vector3 lo, Vector3 hi) {
+    if (!anyBounds_) {
+        boundsMin_ = lo;
+        boundsMax_ = hi;
+        anyBounds_ = true;
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        boundsMin_[axis] = std::min(boundsMin_[axis], lo[axis]);
+        boundsMax_[axis] = std::max(boundsMax_[axis], hi[axis]);
+    }
 }
 
 void Physics::SyncTransforms() {
@@ -107,17 +128,7 @@ void Physics::SyncTransforms() {
     for (Collider* c : colliders_) {
         SyncOne(*c);
         const ColliderBody& b = *c->body_;
-        if (!b.inWorld) continue;
-        const Vector3 lo = FromBullet(b.aabbMin), hi = FromBullet(b.aabbMax);
-        if (!anyBounds_) {
-            boundsMin_ = lo;
-            boundsMax_ = hi;
-            anyBounds_ = true;
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            boundsMin_[axis] = std::min(boundsMin_[axis], lo[axis]);
-            boundsMax_[axis] = std::max(boundsMax_[axis], hi[axis]);
-        }
+        if (b.inWorld) Include(FromBullet(b.aabbMin), FromBullet(b.aabbMax));
     }
     posesStale_ = false;
     syncedFrame_ = engine_.GetClock().FrameCount();
@@ -127,6 +138,7 @@ void Physics::SyncOne(Collider& c) {
     ColliderBody& b = *c.body_;
     const Transform& t = c.Object().transform;
     const Vector3 s = t.LossyScale();
+    b.moves = t.MoveCount();
     const Vector3 scale{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
     const std::array<float, 3> settings = c.ShapeSettings();
     // A collider that was taken out of the world (its object deactivated) goes back in with a fresh shape.

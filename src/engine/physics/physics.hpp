@@ -3,8 +3,9 @@
 //
 // Each engine has one `Physics`, made on first use by `engine.Get<Physics>()`. Colliders join it while they are
 // enabled on an active object. Poses are read from the transforms at every physics step and before the first
-// query of each pass of the frame, so a moved or shifted object collides where it now is; `SyncTransforms` reads
-// them at once for code that moves an object and queries in the same callback.
+// query of each pass of the frame; before any other query, those of the colliders whose object has moved or whose
+// shape has changed since are read again. A moved or shifted object thus collides where it now is, from the next
+// query on, in the same frame. `SyncTransforms` reads every pose at once.
 //
 // Units are metres and seconds. Layers are the scene objects' layers, 0 to 31; a layer mask has bit n for layer n.
 // Queries skip triggers unless asked to hit them. Rays of unlimited length are clipped to the bounds of what
@@ -92,6 +93,8 @@ private:
     void Attach(Collider& collider);
     void SyncIfNeeded();
     void SyncOne(Collider& collider);
+    /// Widens the bounds of what exists by a box.
+    void Include(Vector3 lo, Vector3 hi);
     void SyncBody(RigidBody& body);
     void MoveBodies(float dt);
     void PushOut(RigidBody& body, float dt);

@@ -1,6 +1,7 @@
 #pragma once
 // Where a scene object is: a local pose under its parent, with the world pose cached until something moves.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    /// Grows each time the pose, or an ancestor's, changes after the world pose was last read: whoever keeps the
+    /// count when reading the pose can later tell whether it has moved since.
+    std::uint64_t MoveCount() const { return moves_; }
+
 private:
     void MarkMoved();
     void Refresh() const;
@@ -81,6 +86,7 @@ private:
     Vector3 localScale_ = Vector3::One();
 
     mutable bool dirty_ = true;  // if set here, it is set on every descendant too
+    std::uint64_t moves_ = 0;
     mutable Vector3 position_;
     mutable Quaternion rotation_;
     mutable Vector3 scale_ = Vector3::One();

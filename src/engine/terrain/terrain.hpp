@@ -1,28 +1,42 @@
 #pragma once
-// A terrain tile in the scene: height data placed at the object's position, linked to the tiles beside it.
+// A terrain tile in the scene: height data placed at the object's position, linked to the tiles beside it, drawn
+// and given to the object's `TerrainCollider`.
 //
 // Links say which tile lies to the left (−x), top (+z), right (+x) and bottom (−z); they take effect on `Flush`,
-// which raises `flushed` so that drawing and the collider rebuild their edges from the links. The tile's lower
+// which rebuilds what the tile draws and the heights of its collider from the links (see terrain_surface.hpp for
+// how linked tiles are joined), then raises `flushed`. Both are also rebuilt, at the end of the frame's late
+// callbacks, when the data of the tile or of a tile around it has changed; never otherwise. The tile's lower
 // corner is the object's position; the object is not rotated or scaled.
+//
+// A tile is a renderer: its mesh and its blended paint come through the same lists as every other renderer's.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
-#include "engine/scene/component.hpp"
+#include "engine/graphics/graphics.hpp"
 #include "engine/terrain/terrain_data.hpp"
 
 namespace engine {
 
-class Terrain final : public Component {
+class TerrainCollider;
+
+class Terrain final : public Renderer {
 public:
     std::shared_ptr<TerrainData> terrainData;
+    /// Most vertices along a side of the drawn mesh: it takes every k-th height sample, k the smallest step that
+    /// divides the grid and keeps within this. The collider takes every sample.
+    int meshResolution = 41;
+    /// Texels along a side of the picture into which the paint layers are blended.
+    int paintResolution = 512;
 
     /// Links the tile to its neighbours; a null one leaves that side open. Applied by `Flush`.
     void SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom);
-    /// Applies the links; raises `flushed`.
+    /// Applies the links and rebuilds the drawing and the collider's heights (at once on an active tile, else when
+    /// it is next enabled); raises `flushed`.
     void Flush();
 
     Terrain* LeftNeighbor() const { return applied_[0].TryGet(); }
@@ -34,15 +48,45 @@ public:
     /// The height of the ground, in world space, under a world position; nothing outside the tile or without data.
     std::optional<float> SampleHeight(Vector3 worldPosition) const;
 
-    /// Raised by every flush, after the links are applied: the hook of drawing and of the terrain collider.
+    /// The drawn mesh, in the object's space; null until the tile has been built with data.
+    const Mesh* DrawnMesh() const override { return built_ ? mesh_.get() : nullptr; }
+    /// The blended paint layers that the mesh shows; null until built.
+    const Texture* PaintTexture() const { return built_ ? paint_.get() : nullptr; }
+    /// Height samples between two vertices of the drawn mesh.
+    int DrawnStep() const { return step_; }
+
+    /// Raised by every flush, after the links are applied and the tile rebuilt.
     Event<Terrain&> flushed;
 
     static void Describe(Fields<Terrain>& f);
 
 private:
+    /// What a build was made from: each tile around, its data and the data's revision.
+    struct Source {
+        const Terrain* tile = nullptr;
+        const TerrainData* data = nullptr;
+        std::uint64_t revision = 0;
+        bool operator==(const Source&) const = default;
+    };
+    using Sources = std::array<Source, 9>;
+
+    void OnEnable() override;
+    void OnLateFrame() override;
+    Sources CurrentSources() const;
+    /// Rebuilds when forced or when what the last build was made from has changed.
+    void Refresh(bool force);
+    void Build(const Sources& sources);
+
     Ref<Terrain> pending_[4];
     Ref<Terrain> applied_[4];
     std::uint64_t flushes_ = 0;
+    std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+    std::shared_ptr<Texture> paint_ = std::make_shared<Texture>();
+    bool built_ = false;
+    bool stale_ = true;  // a flush found the tile inactive
+    int step_ = 1;
+    Sources sources_{};
+    Ref<TerrainCollider> fed_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/terrain/terrain_data.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace engine {
 
@@ -27,6 +29,7 @@ void TerrainData::SetHeight(int x, int z, float fraction) {
     if (x < 0 || z < 0 || x >= resolution_ || z >= resolution_)
         throw std::out_of_range("height sample outside the tile");
     heights_[static_cast<std::size_t>(z * resolution_ + x)] = Clamp01(fraction);
+    ++revision_;
 }
 
 float TerrainData::GetInterpolatedHeight(float u, float v) const {
@@ -58,6 +61,38 @@ void TerrainData::SetAlphamaps(int x, int y, const Alphamap& weights) {
     for (int j = 0; j < weights.height; ++j)
         for (int i = 0; i < weights.width; ++i)
             for (int l = 0; l < alphamapLayers_; ++l) alphamap_.At(y + j, x + i, l) = weights.At(j, i, l);
+    ++revision_;
+}
+
+void TerrainData::GetInterpolatedWeights(float u, float v, std::span<float> out) const {
+    for (float& w : out) w = 0;
+    if (out.empty()) return;
+    if (alphamapLayers_ == 0 || alphamapWidth_ == 0 || alphamapHeight_ == 0) {
+        out[0] = 1;
+        return;
+    }
+    // One axis's two texels and the share of the second; a single texel covers the whole tile.
+    const auto span = [](float t, int count) {
+        const float f = Clamp01(t) * static_cast<float>(count - 1);
+        const int i0 = count < 2 ? 0 : std::min(static_cast<int>(f), count - 2);
+        return std::tuple{i0, std::min(i0 + 1, count - 1), f - static_cast<float>(i0)};
+    };
+    const auto [x0, x1, tx] = span(u, alphamapWidth_);
+    const auto [y0, y1, ty] = span(v, alphamapHeight_);
+    const int layers = std::min(alphamapLayers_, static_cast<int>(out.size()));
+    float sum = 0;
+    for (int l = 0; l < layers; ++l) {
+        const float low = LerpUnclamped(alphamap_.At(y0, x0, l), alphamap_.At(y0, x1, l), tx);
+        const float high = LerpUnclamped(alphamap_.At(y1, x0, l), alphamap_.At(y1, x1, l), tx);
+        out[static_cast<std::size_t>(l)] = std::max(0.0f, LerpUnclamped(low, high, ty));
+        sum += out[static_cast<std::size_t>(l)];
+    }
+    if (!(sum > 0)) {
+        for (float& w : out) w = 0;
+        out[0] = 1;
+        return;
+    }
+    for (int l = 0; l < layers; ++l) out[static_cast<std::size_t>(l)] /= sum;
 }
 
 }  // namespace engine

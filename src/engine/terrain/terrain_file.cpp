@@ -41,6 +41,22 @@ Decoded DecodeTerrain(const std::vector<unsigned char>& bytes, const std::string
             weights.weights = values;
             data->SetAlphamaps(0, 0, weights);
         }
+        if (j.contains("layers")) {
+            if (!j["layers"].is_array()) return {nullptr, "field 'layers': expected a list"};
+            for (const auto& l : j["layers"]) {
+                TerrainLayer layer;
+                if (l.contains("color")) {
+                    const auto c = l["color"].get<std::vector<float>>();
+                    if (c.size() != 3 && c.size() != 4)
+                        return {nullptr, "field 'layers': a colour is three or four numbers"};
+                    layer.color = {c[0], c[1], c[2], c.size() == 4 ? c[3] : 1};
+                }
+                layer.texture = l.value("texture", std::string());
+                layer.tileSize = l.value("tileSize", layer.tileSize);
+                if (!(layer.tileSize > 0)) return {nullptr, "field 'layers': 'tileSize' must be positive"};
+                data->layers.push_back(layer);
+            }
+        }
         return {data, {}};
     } catch (const nlohmann::json::exception& e) {
         return {nullptr, e.what()};

@@ -105,10 +105,13 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectWithinTheFrame) {
     const auto hit = physics.Raycast({500, 10, 0}, Vector3::Down());
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 0, 1e-3f);
+    // Moved again after this frame's poses were read: the next query meets it where it now is.
+    ground.transform.SetPosition({-500, -0.5f, 0});
+    EXPECT_FALSE(physics.Raycast({500, 10, 0}, Vector3::Down())) << "met where it was at the frame's first query";
+    EXPECT_TRUE(physics.Raycast({-500, 10, 0}, Vector3::Down()));
     // A scaled ground is thicker: its top rises to y = 1.
     ground.transform.SetLocalScale({1, 3, 1});
-    physics.SyncTransforms();
-    EXPECT_NEAR(physics.Raycast({500, 10, 0}, Vector3::Down())->point.y, 1, 1e-3f);
+    EXPECT_NEAR(physics.Raycast({-500, 10, 0}, Vector3::Down())->point.y, 1, 1e-3f);
 }
 
 TEST_F(PhysicsTest, TerrainRaysMeetTheHeightsBetweenGridPoints) {
