@@ -30,11 +30,12 @@ struct ColliderBody {
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
     std::uint64_t revision = 0;
-    std::uint64_t moves = 0;  // the transform's move count when its pose was last read
     std::array<float, 3> settings{};
     Vector3 scale{-1, -1, -1};
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
     bool inWorld = false;
+    bool joined = false;  // one of the physics' colliders
+    bool queued = false;  // among the moved, to be read again
 };
 
 inline Collider* ColliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
@@ -45,12 +46,14 @@ struct ColliderFilter {
     bool triggers = false;
     bool sceneryOnly = false;  // colliders of no body
     const btCollisionObject* self = nullptr;
+    bool bodiesOnly = false;  // colliders that move with a body
 
     bool Accepts(const btCollisionObject* o) const {
         const Collider* c = ColliderOf(o);
         if (!c || o == self) return false;
         if (c->isTrigger && !triggers) return false;
         if (sceneryOnly && c->AttachedBody()) return false;
+        if (bodiesOnly && !c->AttachedBody()) return false;
         const int layer = c->Object().layer;
         const std::uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
         return (layerMask & bit) != 0;

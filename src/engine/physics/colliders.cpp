@@ -59,6 +59,11 @@ Collider::~Collider() = default;
 
 void Collider::OnEnable() { GetEngine().Get<Physics>().Add(*this); }
 
+void Collider::ShapeChanged() {
+    ++revision_;
+    if (Physics* physics = GetEngine().Find<Physics>()) physics->Queue(*this);
+}
+
 void Collider::OnDisable() {
     if (Physics* physics = GetEngine().Find<Physics>()) physics->Remove(*this);
 }

@@ -44,7 +44,7 @@ protected:
     /// Where the shape's own origin lies in the object's space.
     virtual Vector3 ShapeOrigin() const { return center; }
     /// Bumps the shape so that the next sync builds it again.
-    void ShapeChanged() { ++revision_; }
+    void ShapeChanged();
     /// Settings that a sync compares, for shapes whose settings are plain fields.
     virtual std::array<float, 3> ShapeSettings() const { return {}; }
 

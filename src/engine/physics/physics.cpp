@@ -15,8 +15,10 @@ Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<Phys
 }
 
 Physics::~Physics() {
-    for (Collider* c : colliders_)
+    for (Collider* c : colliders_) {
+        c->Object().transform.SetWatcher(nullptr);
         if (c->body_->inWorld) world_->world.removeCollisionObject(&c->body_->object);
+    }
 }
 
 bool Physics::ContactKey::operator<(const ContactKey& o) const {
@@ -28,6 +30,8 @@ bool Physics::ContactKey::operator<(const ContactKey& o) const {
 
 void Physics::Add(Collider& collider) {
     colliders_.push_back(&collider);
+    collider.body_->joined = true;
+    collider.Object().transform.SetWatcher(this);
     Attach(collider);
     SyncOne(collider);
     posesStale_ = true;
@@ -37,7 +41,15 @@ void Physics::Remove(Collider& collider) {
     ColliderBody& body = *collider.body_;
     if (body.inWorld) world_->world.removeCollisionObject(&body.object);
     body.inWorld = false;
+    body.joined = false;
     std::erase(colliders_, &collider);
+    if (body.queued) std::erase(moved_, &collider);
+    body.queued = false;
+    bool watched = false;
+    for (Component* k : collider.Object().Components())
+        if (auto* other = dynamic_cast<Collider*>(k); other && other != &collider && other->body_->joined)
+            watched = true;
+    if (!watched) collider.Object().transform.SetWatcher(nullptr);
     if (RigidBody* b = collider.attachedBody_) std::erase(b->colliders_, &collider);
     collider.attachedBody_ = nullptr;
     // Its contacts end now, while both sides can still be named.
@@ -101,12 +113,24 @@ void Physics::SyncIfNeeded() {
     if (posesStale_ || frame != syncedFrame_) return SyncTransforms();
     // Between passes only what moved or changed its shape is read again: a world shift in a routine moves every
     // cell's ground, and a query later in the same frame must meet it where it now is.
-    for (Collider* c : colliders_) {
-        const ColliderBody& b = *c->body_;
-        if (b.moves == c->Object().transform.MoveCount() && b.revision == c->revision_) continue;
+    for (Collider* c : moved_) {
+        c->body_->queued = false;
         SyncOne(*c);
-        if (b.inWorld) Include(FromBullet(b.aabbMin), FromBullet(b.aabbMax));
+        if (c->body_->inWorld) Include(FromBullet(c->body_->aabbMin), FromBullet(c->body_->aabbMax));
     }
+    moved_.clear();
+}
+
+void Physics::Queue(Collider& collider) {
+    ColliderBody& b = *collider.body_;
+    if (!b.joined || b.queued) return;
+    b.queued = true;
+    moved_.push_back(&collider);
+}
+
+void Physics::Moved(Transform& transform) {
+    for (Component* k : transform.Object().Components())
+        if (auto* c = dynamic_cast<Collider*>(k)) Queue(*c);
 }
 
 void Physics::Include(Vector3 lo, Vector3 hi) {
@@ -124,6 +148,8 @@ void Physics::Include(Vector3 lo, Vector3 hi) {
 
 void Physics::SyncTransforms() {
     AttachBodies();
+    for (Collider* c : moved_) c->body_->queued = false;
+    moved_.clear();
     anyBounds_ = false;
     for (Collider* c : colliders_) {
         SyncOne(*c);
@@ -138,7 +164,6 @@ void Physics::SyncOne(Collider& c) {
     ColliderBody& b = *c.body_;
     const Transform& t = c.Object().transform;
     const Vector3 s = t.LossyScale();
-    b.moves = t.MoveCount();
     const Vector3 scale{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
     const std::array<float, 3> settings = c.ShapeSettings();
     // A collider that was taken out of the world (its object deactivated) goes back in with a fresh shape.

@@ -3,9 +3,9 @@
 //
 // Each engine has one `Physics`, made on first use by `engine.Get<Physics>()`. Colliders join it while they are
 // enabled on an active object. Poses are read from the transforms at every physics step and before the first
-// query of each pass of the frame; before any other query, those of the colliders whose object has moved or whose
-// shape has changed since are read again. A moved or shifted object thus collides where it now is, from the next
-// query on, in the same frame. `SyncTransforms` reads every pose at once.
+// query of each pass of the frame; before any other query, the colliders whose object has moved or whose shape has
+// changed since are read again (their transforms tell, so the cost is theirs alone). A moved or shifted object thus
+// collides where it now is, from the next query on, in the same frame. `SyncTransforms` reads every pose at once.
 //
 // Units are metres and seconds. Layers are the scene objects' layers, 0 to 31; a layer mask has bit n for layer n.
 // Queries skip triggers unless asked to hit them. Rays of unlimited length are clipped to the bounds of what
@@ -22,6 +22,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/scene/engine.hpp"
+#include "engine/scene/transform.hpp"
 
 class btConvexShape;
 
@@ -44,7 +45,7 @@ struct RaycastHit {
     Ref<Collider> collider;
 };
 
-class Physics final : public Service {
+class Physics final : public Service, private TransformWatcher {
 public:
     explicit Physics(Engine& engine);
     ~Physics() override;
@@ -93,6 +94,9 @@ private:
     void Attach(Collider& collider);
     void SyncIfNeeded();
     void SyncOne(Collider& collider);
+    /// A joined collider is read again before the next query.
+    void Queue(Collider& collider);
+    void Moved(Transform& transform) override;
     /// Widens the bounds of what exists by a box.
     void Include(Vector3 lo, Vector3 hi);
     void SyncBody(RigidBody& body);
@@ -127,6 +131,7 @@ private:
     std::vector<Contact> endedWhileTelling_;
     int telling_ = 0;  // reports under way
     std::vector<Collider*> found_;
+    std::vector<Collider*> moved_;  // joined colliders to read again before the next query
     Vector3 boundsMin_, boundsMax_;
     bool anyBounds_ = false;
     std::int64_t syncedFrame_ = -1;

@@ -136,7 +136,11 @@ void Physics::UpdateContacts() {
         Collider& trigger = *colliders_[i];
         if (!trigger.isTrigger || !trigger.body_->inWorld) continue;
         found.clear();
-        Overlaps cb(ColliderFilter{kAllLayers, true, false, &trigger.body_->object}, found);
+        // One side must move with a body: a trigger of the scenery meets only bodies, and never the ground it lies
+        // in, whose triangles would each be tested.
+        Overlaps cb(
+            ColliderFilter{.triggers = true, .self = &trigger.body_->object, .bodiesOnly = !trigger.attachedBody_},
+            found);
         world_->world.contactTest(&trigger.body_->object, cb);
         for (Collider* other : found) {
             // One side must move with a body, and a body does not touch itself.

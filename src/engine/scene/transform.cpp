@@ -9,7 +9,7 @@ namespace engine {
 void Transform::MarkMoved() {
     if (dirty_) return;  // so are all descendants
     dirty_ = true;
-    ++moves_;
+    if (watcher_) watcher_->Moved(*this);
     for (Transform* c : children_) c->MarkMoved();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Where a scene object is: a local pose under its parent, with the world pose cached until something moves.
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +11,17 @@ namespace engine {
 class SceneObject;
 
 enum class Space { Self, World };
+
+class Transform;
+
+/// What wants to hear, without polling, that a transform has moved.
+class TransformWatcher {
+public:
+    virtual void Moved(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -69,9 +79,10 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    /// Grows each time the pose, or an ancestor's, changes after the world pose was last read: whoever keeps the
-    /// count when reading the pose can later tell whether it has moved since.
-    std::uint64_t MoveCount() const { return moves_; }
+    /// One watcher at most, told when the pose or an ancestor's changes after the world pose was last read; null
+    /// stops the watching. The watcher must outlive the watching.
+    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* Watcher() const { return watcher_; }
 
 private:
     void MarkMoved();
@@ -86,7 +97,7 @@ private:
     Vector3 localScale_ = Vector3::One();
 
     mutable bool dirty_ = true;  // if set here, it is set on every descendant too
-    std::uint64_t moves_ = 0;
+    TransformWatcher* watcher_ = nullptr;
     mutable Vector3 position_;
     mutable Quaternion rotation_;
     mutable Vector3 scale_ = Vector3::One();
