@@ -1,0 +1,285 @@
+// The first-person character motor on a small course of boxes, and as the mover of an active grid's player.
+
+#include <cmath>
+
+#include "activegrid/character_motor.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/colliders.hpp"
+#include "engine/physics/physics_components.hpp"
+#include "grid_fixture.hpp"
+
+namespace activegrid {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+constexpr float kStep = 0.02f;  // frames of one physics step each
+
+/// Turns its object about the vertical axis at a steady rate, once a physics step.
+struct Turntable final : engine::Component {
+    float degreesPerSecond = 90;
+    void OnPhysicsStep() override { Object().transform.Rotate(Vector3::Up(), degreesPerSecond * kStep); }
+};
+
+/// Moves its object at a steady velocity, once a physics step.
+struct Conveyor final : engine::Component {
+    Vector3 velocity{2, 0, 0};
+    void OnPhysicsStep() override { Object().transform.SetPosition(Object().transform.Position() + velocity * kStep); }
+};
+
+/// A player of the default size: a capsule 2 m high around its object's origin, feet 1 m below it.
+struct Player {
+    engine::SceneObject* object = nullptr;
+    engine::CharacterController* controller = nullptr;
+    PlayerMoverCharacterMotor* motor = nullptr;
+
+    static Player On(engine::SceneObject& o) {
+        Player p{&o};
+        p.controller = &o.AddComponent<engine::CharacterController>();
+        p.motor = &o.AddComponent<PlayerMoverCharacterMotor>();
+        o.AddComponent<PlayerMoverFPSInputController>();
+        return p;
+    }
+    Vector3 Feet() const { return object->transform.Position() - Vector3{0, 1, 0}; }
+};
+
+Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+class Course : public ::testing::Test {
+protected:
+    engine::Engine engine;
+    engine::Input& input = engine.Get<engine::Input>();
+
+    engine::SceneObject& Box(const char* name, Vector3 centre, Vector3 size, Quaternion turn = {}) {
+        engine::SceneObject& o = engine.CreateObject(name);
+        o.transform.SetPositionAndRotation(centre, turn);
+        o.AddComponent<engine::BoxCollider>().size = size;
+        return o;
+    }
+    /// A floor 200 x 200 m whose top lies at y = 0; cases run side by side in lanes 20 m apart along x.
+    void Floor() { Box("Floor", {0, -0.5f, 0}, {200, 1, 200}); }
+    /// A ramp 4 m wide and 20 m long in the lane at `x` that leaves the floor at z = 2, rising along +z.
+    void Ramp(float x, float degrees) {
+        const Quaternion turn = Quaternion::AngleAxis(-degrees, Vector3::Right());
+        const Vector3 top = Vector3{x, 0, 2} + turn * Vector3::Forward() * 10.0f;
+        Box("Ramp", top - turn * Vector3::Up() * 0.5f, {4, 1, 20}, turn);
+    }
+    /// Stands a player with its feet at `feet`, facing +z.
+    Player Stand(Vector3 feet) {
+        engine::SceneObject& o = engine.CreateObject("Player");
+        o.transform.SetPosition(feet + Vector3{0, 1.01f, 0});
+        return Player::On(o);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
+    }
+    /// The highest the feet get within `frames` frames.
+    float Peak(const Player& p, int frames) {
+        float best = p.Feet().y;
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            best = std::max(best, p.Feet().y);
+        }
+        return best;
+    }
+};
+
+TEST_F(Course, StandingStillStaysOnTheGroundAndWalkingReachesTheForwardSpeed) {
+    Floor();
+    Player p = Stand({0, 0, 0});
+    Frames(50);
+    EXPECT_TRUE(p.motor->IsGrounded());
+    EXPECT_NEAR(p.Feet().y, 0, 0.03f);
+    EXPECT_EQ(p.motor->movement.velocity, Vector3::Zero());
+
+    // Full deflection ahead: 30 m/s² of ground acceleration reach 10 m/s within a third of a second.
+    input.SetAxis("Vertical", 1);
+    Frames(25);
+    const float z = p.object->transform.Position().z;
+    Frames(50);
+    EXPECT_NEAR(p.object->transform.Position().z - z, 10, 0.05f);
+    EXPECT_NEAR(p.motor->movement.velocity.z, 10, 1e-3f);
+    EXPECT_TRUE(p.motor->IsGrounded());
+    EXPECT_NEAR(p.Feet().y, 0, 0.03f);
+}
+
+TEST_F(Course, WalksUpASlopeUnderTheLimitAndNotOneOver) {
+    Floor();
+    // Under the limit of 45 degrees the way up is walked at the slope curve's share of 10 m/s: the default
+    // curve gives 1 - (3s² - 2s³) with s = angle / 90, 0.7407 at 30 degrees, so the feet rise 3.70 m/s.
+    const struct {
+        float degrees;
+        float risePerSecond;  // 0: it stays at the foot of the slope
+    } cases[] = {{20, 10 * (1 - (3 * 0.0494f - 2 * 0.01097f)) * 0.34202f}, {30, 10 * 0.74074f * 0.5f}, {60, 0}};
+    std::vector<Player> players;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Ramp(20.0f * static_cast<float>(i), cases[i].degrees);
+        players.push_back(Stand({20.0f * static_cast<float>(i), 0, 0}));
+    }
+    input.SetAxis("Vertical", 1);
+    Frames(50);
+    std::vector<float> heights;
+    for (const Player& p : players) heights.push_back(p.Feet().y);
+    Frames(50);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Player& p = players[i];
+        if (cases[i].risePerSecond > 0) {
+            EXPECT_NEAR(p.Feet().y - heights[i], cases[i].risePerSecond, 0.05f) << cases[i].degrees;
+            EXPECT_TRUE(p.motor->IsGrounded()) << cases[i].degrees;
+        } else {
+            EXPECT_LT(p.Feet().y, 0.1f) << cases[i].degrees;
+            EXPECT_LT(p.object->transform.Position().z, 2) << cases[i].degrees;
+        }
+    }
+}
+
+TEST_F(Course, ClimbsAStepUnderTheStepOffsetAndNotAHigherOne) {
+    Floor();
+    // The controller's step offset is 0.3 m.
+    const float steps[] = {0.1f, 0.28f, 0.35f, 0.6f};
+    std::vector<Player> players;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const float x = 20.0f * static_cast<float>(i);
+        Box("Step", {x, steps[i] * 0.5f, 12}, {4, steps[i], 20});  // from z = 2 on
+        players.push_back(Stand({x, 0, 0}));
+    }
+    input.SetAxis("Vertical", 1);
+    Frames(100);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Player& p = players[i];
+        if (steps[i] < 0.3f) {
+            EXPECT_NEAR(p.Feet().y, steps[i], 0.03f) << steps[i];
+            EXPECT_GT(p.object->transform.Position().z, 10) << steps[i];
+        } else {
+            EXPECT_NEAR(p.Feet().y, 0, 0.03f) << steps[i];
+            EXPECT_LT(p.object->transform.Position().z, 2) << steps[i];
+        }
+        EXPECT_TRUE(p.motor->IsGrounded()) << steps[i];
+    }
+}
+
+TEST_F(Course, JumpsToTheBaseHeightAndToTheExtraHeightWhileHeld) {
+    Floor();
+    Player p = Stand({0, 0, 0});
+    Frames(10);
+    const float ground = p.Feet().y;
+    // Take-off at √(2 · 1 · 10) = 4.4721 m/s. A tap: the rise is Euler steps of 0.02 s, 23 of them climbing:
+    // 0.02 · (23 · 4.4721 − 0.2 · 253) = 1.0452 m, the 1 m of the base height and half a step's rise.
+    input.SetKey(engine::KeyCode::Space, true);
+    Frames(1);
+    input.SetKey(engine::KeyCode::Space, false);
+    EXPECT_NEAR(Peak(p, 60) - ground, 1.0452f, 0.01f);
+    EXPECT_TRUE(p.motor->IsGrounded());
+    EXPECT_FALSE(p.motor->IsJumping());
+
+    // Held: gravity is cancelled for 4.1 / 4.4721 = 0.9168 s, 46 steps at take-off speed including the jump's
+    // own (4.1144 m), then 22 climbing steps of free flight (0.9557 m): 5.0701 m, against 1 + 4.1 by the formula.
+    input.SetKey(engine::KeyCode::Space, true);
+    EXPECT_NEAR(Peak(p, 150) - ground, 5.0701f, 0.01f);
+    EXPECT_TRUE(p.motor->IsGrounded());
+}
+
+TEST_F(Course, ATurningPlatformCarriesThePlayerAndItsModeDecidesWhatAJumpKeeps) {
+    // Platforms turning at 90 degrees a second, each with a player 3 m from its axis: 4.712 m/s across.
+    const struct {
+        MovementTransferOnJump mode;
+        float drift;   // metres from the take-off point 0.4 s after it
+        float radius;  // metres from the axis then
+    } cases[] = {
+        {MovementTransferOnJump::None, 0, 3},
+        // The velocity is given at take-off and then lost to 20 m/s² of air control: 4.712² / 40.
+        {MovementTransferOnJump::InitTransfer, 0.555f, 3.051f},
+        // Kept: 0.4 s along the tangent.
+        {MovementTransferOnJump::PermaTransfer, 1.885f, 3.543f},
+        // Still carried: the chord of 36 degrees.
+        {MovementTransferOnJump::PermaLocked, 1.854f, 3},
+    };
+    std::vector<Player> players;
+    std::vector<Vector3> axes;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Vector3 axis{30.0f * static_cast<float>(i), 0, 0};
+        Box("Platform", axis - Vector3{0, 0.5f, 0}, {10, 1, 10}).AddComponent<Turntable>();
+        Player p = Stand(axis + Vector3{3, 0, 0});
+        p.motor->movingPlatform.movementTransfer = cases[i].mode;
+        players.push_back(p);
+        axes.push_back(axis);
+    }
+    Frames(50);  // a quarter turn
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Player& p = players[i];
+        const Vector3 from = p.Feet() - axes[i];
+        EXPECT_NEAR(Flat(from).Length(), 3, 0.05f) << i;
+        EXPECT_NEAR(std::fabs(from.z), 3, 0.1f) << i << ": carried a quarter round";
+        // Carried from its first move onto the platform: 49 of the 50 steps of 1.8 degrees.
+        EXPECT_NEAR(p.object->transform.EulerAngles().y, 88.2f, 0.1f) << i << ": turned with it";
+    }
+
+    input.SetKey(engine::KeyCode::Space, true);
+    Frames(1);
+    input.SetKey(engine::KeyCode::Space, false);
+    Frames(1);  // the take-off
+    std::vector<Vector3> takeOff;
+    for (const Player& p : players) takeOff.push_back(p.Feet());
+    Frames(20);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Player& p = players[i];
+        ASSERT_FALSE(p.motor->IsGrounded()) << i;
+        EXPECT_NEAR(Flat(p.Feet() - takeOff[i]).Length(), cases[i].drift, 0.06f) << i;
+        EXPECT_NEAR(Flat(p.Feet() - axes[i]).Length(), cases[i].radius, 0.06f) << i;
+    }
+}
+
+TEST_F(Course, ATeleportForgetsThePlatformItLeft) {
+    Floor();
+    engine::SceneObject& belt = Box("Belt", {0, 0.25f, 0}, {4, 0.5f, 4});
+    belt.AddComponent<Conveyor>();
+    Player p = Stand({0, 0.5f, 0});
+    Frames(25);
+    ASSERT_NEAR(p.object->transform.Position().x, 1, 0.05f) << "carried at 2 m/s";
+
+    p.motor->Start(p.motor->MovePlayerToPosition(*p.object, {-30, 1.01f, -30}));
+    EXPECT_TRUE(p.motor->freezePlayer);
+    Frames(1);
+    EXPECT_FALSE(p.motor->freezePlayer);
+    Frames(50);
+    EXPECT_NEAR(p.object->transform.Position().x, -30, 1e-3f) << "the belt, a metre further on, carried it from afar";
+    EXPECT_NEAR(p.object->transform.Position().z, -30, 1e-3f);
+    EXPECT_TRUE(p.motor->IsGrounded());
+    EXPECT_EQ(Flat(p.motor->movement.velocity), Vector3::Zero());
+}
+
+TEST_F(Course, NoTimeOrNoSpeedLimitGivesNoMovementNotNaN) {
+    Floor();
+    // A motor that moves once a frame, with the clock stopped.
+    Player paused = Stand({0, 0, 0});
+    paused.motor->useFixedUpdate = false;
+    Frames(10);
+    const Vector3 at = paused.object->transform.Position();
+    engine.GetClock().timeScale = 0;
+    input.SetAxis("Vertical", 1);
+    Frames(10);
+    EXPECT_EQ(paused.object->transform.Position(), at);
+    EXPECT_FALSE(std::isnan(paused.motor->movement.velocity.y));
+    engine.GetClock().timeScale = 1;
+    input.SetAxis("Vertical", 0);
+
+    // Limits of zero: no speed along them, full speed straight along the other axis.
+    const struct {
+        float forward, sideways;
+        Vector3 input;  // Horizontal, Vertical
+        float speed;
+    } cases[] = {{0, 10, {0, 1, 0}, 0},  {0, 10, {1, 0, 0}, 10}, {10, 0, {1, 0, 0}, 0},
+                 {10, 0, {0, 1, 0}, 10}, {10, 0, {1, 1, 0}, 0},  {0, 0, {0, 1, 0}, 0}};
+    for (const auto& c : cases) {
+        PlayerMoverCharacterMotor& m = *paused.motor;
+        m.movement.maxForwardSpeed = c.forward;
+        m.movement.maxSidewaysSpeed = c.sideways;
+        const float speed = m.MaxSpeedInDirection({c.input.x, 0, c.input.y});
+        EXPECT_FALSE(std::isnan(speed)) << c.forward << " " << c.sideways;
+        EXPECT_EQ(speed, c.speed) << c.forward << " " << c.sideways << " " << c.input.x << "," << c.input.y;
+    }
+}
+
+}  // namespace
+}  // namespace activegrid
