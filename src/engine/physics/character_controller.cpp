@@ -26,11 +26,12 @@ struct CapsuleSweep final : btCollisionWorld::ClosestConvexResultCallback {
         return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), owner);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        // Touching at the start stops only a move into the surface, never one away from it.
+        // Only a move into a surface is stopped by it: one along it, as along a floor or under a roof that the
+        // capsule touches, or away from it goes on.
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (r.m_hitFraction <= 0 && n.dot(direction) >= 0) return m_closestHitFraction;
+        if (n.dot(direction) > -1e-3f) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
     const SceneObject& owner;
@@ -164,7 +165,7 @@ CollisionFlags Physics::MoveCharacter(CharacterController& c, Vector3 motion) {
             const float moved = s.hit ? std::max(0.0f, s.distance - skin) : rise + step;
             p.y += moved;
             lifted = std::max(0.0f, moved - rise);
-            if (s.hit && s.distance - skin < rise) o.flags = o.flags | report(s, Vector3::Up(), rise);
+            if (s.hit && rise > 0 && s.distance - skin < rise) o.flags = o.flags | report(s, Vector3::Up(), rise);
         }
         Vector3 left = across;
         // Where the feet were before the step up: what rises higher above them than a step is a wall.
@@ -196,9 +197,12 @@ CollisionFlags Physics::MoveCharacter(CharacterController& c, Vector3 motion) {
         }
         const float drop = lifted + fall;
         if (drop > 0) {
-            Swept s = sweep(p, Vector3::Down(), drop);
-            p.y -= s.hit ? std::max(0.0f, s.distance - skin) : drop;
-            if (s.hit) {
+            // A step comes back down to the skin it started at, not short of it.
+            const float reach = drop + (lifted > 0 ? skin : 0);
+            Swept s = sweep(p, Vector3::Down(), reach);
+            p.y -= s.hit ? std::min(drop, std::max(0.0f, s.distance - skin)) : drop;
+            // Ground that a move sideways left where it was is not news.
+            if (s.hit && (fall > 0 || std::fabs(p.y - start.y) > 1e-4f)) {
                 if (s.normal.y < walkable) s.normal = surfaceUnder(s, p + middle);
                 o.flags = o.flags | report(s, Vector3::Down(), drop);
                 // A step up lands on a ledge no higher than a step, and on ground that can be walked.
