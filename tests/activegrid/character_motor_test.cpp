@@ -6,6 +6,7 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/physics_components.hpp"
+#include "engine/scene/scene_reader.hpp"
 #include "grid_fixture.hpp"
 
 namespace activegrid {
@@ -279,6 +280,144 @@ TEST_F(Course, NoTimeOrNoSpeedLimitGivesNoMovementNotNaN) {
         EXPECT_FALSE(std::isnan(speed)) << c.forward << " " << c.sideways;
         EXPECT_EQ(speed, c.speed) << c.forward << " " << c.sideways << " " << c.input.x << "," << c.input.y;
     }
+}
+
+/// A world of 10 x 10 cells of 100 m, each a floor whose top lies at y = 0, that shifts its origin 1000 m out; a
+/// grid on it whose player walks with the motor.
+class OnFoot : public testing::GridTest {
+protected:
+    ActiveGrid* grid = nullptr;
+    Player player;
+
+    void Build(bool shiftInOneFrame) {
+        MakeWorld2D(world::WorldType::Two_Dimensional_On_XZ_Axes, true);
+        engine::RegisterPhysicsComponents(engine->Types());
+        for (int r = 1; r <= 10; ++r)
+            for (int c = 1; c <= 10; ++c) {
+                const std::string name = fmt::format("Slice_{}_{}", r, c);
+                Write("templates/" + name + ".json",
+                      fmt::format(R"({{"name":"{}","components":[{{"type":"BoxCollider","center":[0,-0.5,0],)"
+                                  R"("size":[100,1,100]}}]}})",
+                                  name));
+            }
+        w->performShiftActivationInSingleFrame = shiftInOneFrame;
+        w->Initialize(&manager);
+        grid = &MakeGrid(Vector3{980, 1.01f, 150});
+        player = Player::On(*grid->player);
+        player.object->transform.SetRotation(Quaternion::Euler(0, 90, 0));  // facing east
+        grid->playerMover = *player.motor;
+        // Still until its floor is there.
+        player.motor->SetEnabled(false);
+        grid->Initialize(&manager);
+        grid->TryLoadCellObjects();
+        ASSERT_TRUE(Settle(*w));
+        player.motor->SetEnabled(true);
+    }
+};
+
+TEST_F(OnFoot, AWorldShiftInMidStrideMovesThePlayerExactlyOnce) {
+    for (const bool oneFrame : {true, false}) {
+        Build(oneFrame);
+        engine->Get<engine::Input>().SetAxis("Vertical", 1);
+        Frames(30);  // up to speed
+        ASSERT_NEAR(player.motor->movement.velocity.x, 10, 1e-3f) << oneFrame;
+        // Across the boundary at x = 1000 the origin moves ten cells east: the player goes back 1000 m.
+        int jumps = 0;
+        float x = player.object->transform.Position().x;
+        for (int i = 0; i < 240; ++i) {
+            Frames(1);
+            const float now = player.object->transform.Position().x;
+            const float stride = now - x;
+            x = now;
+            if (std::fabs(stride) > 100) {
+                ++jumps;
+                EXPECT_NEAR(stride, -1000 + 0.2f, 0.21f) << oneFrame << ": the shift and at most a step";
+            } else {
+                EXPECT_GE(stride, 0) << oneFrame << " frame " << i;
+                EXPECT_LE(stride, 0.21f) << oneFrame << " frame " << i;
+            }
+        }
+        EXPECT_EQ(jumps, 1) << oneFrame;
+        EXPECT_NEAR(player.motor->movement.velocity.x, 10, 1e-3f) << oneFrame << ": walking, not the jump";
+        EXPECT_LT(x, 100) << oneFrame;
+        EXPECT_TRUE(player.motor->IsGrounded()) << oneFrame;
+        EXPECT_NEAR(player.Feet().y, 0, 0.03f) << oneFrame;
+        EXPECT_FALSE(grid->IsBusy()) << oneFrame;
+        engine.reset();
+    }
+}
+
+TEST_F(OnFoot, AMoveWhoseMotorFailsOrThatIsDroppedFreesTheGridAndTheMotor) {
+    Build(true);
+    // Dropped while the motor waits for its physics step after the teleport.
+    engine::Routine move = grid->TryMovePlayerToLocation({450, 1.01f, 450}, false, false, false, false, 0);
+    for (int i = 0; i < 400 && !player.motor->freezePlayer; ++i) {
+        ASSERT_TRUE(move.Step());
+        Frames(1);
+    }
+    ASSERT_TRUE(player.motor->freezePlayer);
+    EXPECT_TRUE(grid->IsBusy());
+    move = engine::Routine();
+    EXPECT_FALSE(grid->IsBusy());
+    EXPECT_FALSE(player.motor->freezePlayer);
+    Frames(10);
+    EXPECT_NEAR(player.object->transform.Position().x, 450, 1e-3f);
+
+    // A motor that moves a player other than its own object fails at once when that player is gone.
+    engine::SceneObject& walker = engine->CreateObject("Walker");
+    walker.transform.SetPosition({450, 1.01f, 450});
+    grid->player = walker;
+    move = grid->TryMovePlayerToLocation({150, 1.01f, 150}, false, false, false, false, 0);
+    ASSERT_TRUE(move.Step());
+    engine->Destroy(walker);
+    bool failed = false;
+    try {
+        for (int i = 0; i < 400 && move.Step(); ++i) Frames(1);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(grid->IsBusy());
+    EXPECT_FALSE(player.motor->freezePlayer);
+}
+
+TEST_F(OnFoot, AWalkerFromContentWalksWithItsSettings) {
+    Write(
+        "templates/Ground.json",
+        R"({"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})");
+    Write("templates/Walker.json", R"({"name": "Walker", "position": [0, 1.01, 0], "components": [
+        {"type": "CharacterController", "stepOffset": 0.4, "slopeLimit": 30},
+        {"type": "PlayerMoverCharacterMotor", "useFixedUpdate": false,
+         "movement": {"maxForwardSpeed": 4, "gravity": 20,
+                      "slopeSpeedMultiplier": {"keys": [{"time": -90, "value": 1}, {"time": 90, "value": 1}]}},
+         "jumping": {"baseHeight": 2}, "movingPlatform": {"movementTransfer": "PermaLocked"},
+         "sliding": {"slidingSpeed": 3}},
+        {"type": "PlayerMoverFPSInputController"}]})");
+    MakeEngine();
+    engine::RegisterPhysicsComponents(engine->Types());
+    RegisterActiveGridComponents(engine->Types());
+    ASSERT_TRUE(engine->InstantiateTemplate("Ground"));
+    engine::SceneObject* walker = engine->InstantiateTemplate("Walker");
+    ASSERT_TRUE(walker);
+    auto* motor = walker->GetComponent<PlayerMoverCharacterMotor>();
+    ASSERT_TRUE(motor);
+    EXPECT_FALSE(motor->useFixedUpdate);
+    EXPECT_EQ(motor->movement.maxSidewaysSpeed, 10) << "unnamed settings keep their defaults";
+    EXPECT_EQ(motor->movingPlatform.movementTransfer, MovementTransferOnJump::PermaLocked);
+    EXPECT_EQ(motor->movement.slopeSpeedMultiplier.keys.size(), 2u);
+    EXPECT_EQ(motor->sliding.slidingSpeed, 3);
+    EXPECT_NEAR(motor->CalculateJumpVerticalSpeed(motor->jumping.baseHeight), std::sqrt(80.0f), 1e-5f);
+    EXPECT_EQ(walker->GetComponent<engine::CharacterController>()->stepOffset, 0.4f);
+    const std::string line = engine::SceneReader::Describe(*walker);
+    EXPECT_NE(line.find(R"("movementTransfer":"PermaLocked")"), std::string::npos) << line;
+
+    engine->Get<engine::Input>().SetAxis("Vertical", 1);
+    Frames(60);
+    const float z = walker->transform.Position().z;
+    Frames(60);
+    EXPECT_NEAR(walker->transform.Position().z - z, 4, 0.05f);
+    EXPECT_TRUE(motor->IsGrounded());
+    EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
 }  // namespace
