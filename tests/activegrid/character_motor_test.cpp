@@ -29,6 +29,21 @@ struct Conveyor final : engine::Component {
     void OnPhysicsStep() override { Object().transform.SetPosition(Object().transform.Position() + velocity * kStep); }
 };
 
+/// Counts the motor's messages to its object.
+struct MessageLog final : engine::Component {
+    int falls = 0, lands = 0, jumps = 0, pushes = 0;
+    void OnFall() { ++falls; }
+    void OnLand() { ++lands; }
+    void OnJump() { ++jumps; }
+    void OnExternalVelocity() { ++pushes; }
+    static void Describe(engine::Fields<MessageLog>& f) {
+        f.Operation("OnFall", &MessageLog::OnFall)
+            .Operation("OnLand", &MessageLog::OnLand)
+            .Operation("OnJump", &MessageLog::OnJump)
+            .Operation("OnExternalVelocity", &MessageLog::OnExternalVelocity);
+    }
+};
+
 /// A player of the default size: a capsule 2 m high around its object's origin, feet 1 m below it.
 struct Player {
     engine::SceneObject* object = nullptr;
@@ -248,6 +263,12 @@ TEST_F(Course, ATeleportForgetsThePlatformItLeft) {
     EXPECT_NEAR(p.object->transform.Position().z, -30, 1e-3f);
     EXPECT_TRUE(p.motor->IsGrounded());
     EXPECT_EQ(Flat(p.motor->movement.velocity), Vector3::Zero());
+
+    // Another object is put where it is sent, and the motor keeps still all the same.
+    engine::SceneObject& crate = engine.CreateObject("Crate");
+    p.motor->Start(p.motor->MovePlayerByAmount(crate, {0, 0, 5}));
+    EXPECT_EQ(crate.transform.Position(), (Vector3{0, 0, 5}));
+    EXPECT_TRUE(p.motor->freezePlayer);
 }
 
 TEST_F(Course, NoTimeOrNoSpeedLimitGivesNoMovementNotNaN) {
@@ -280,6 +301,111 @@ TEST_F(Course, NoTimeOrNoSpeedLimitGivesNoMovementNotNaN) {
         EXPECT_FALSE(std::isnan(speed)) << c.forward << " " << c.sideways;
         EXPECT_EQ(speed, c.speed) << c.forward << " " << c.sideways << " " << c.input.x << "," << c.input.y;
     }
+}
+
+TEST_F(Course, TheInputControllerEasesAndCapsTheAxesInThePlayersFacing) {
+    Floor();
+    Player p = Stand({0, 0, 0});
+    p.object->transform.SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
+    const struct {
+        float horizontal, vertical;
+        Vector3 direction;
+    } cases[] = {
+        {0, 1, {1, 0, 0}}, {0.5f, 0, {0, 0, -0.25f}}, {1, 1, {0.70711f, 0, -0.70711f}}, {0, -0.3f, {-0.09f, 0, 0}}};
+    for (const auto& c : cases) {
+        input.SetAxis("Horizontal", c.horizontal);
+        input.SetAxis("Vertical", c.vertical);
+        Frames(1);
+        const Vector3 d = p.motor->GetDirection();
+        EXPECT_NEAR(d.x, c.direction.x, 1e-5f) << c.horizontal << "," << c.vertical;
+        EXPECT_NEAR(d.z, c.direction.z, 1e-5f) << c.horizontal << "," << c.vertical;
+    }
+}
+
+TEST_F(Course, ALedgeSendsAFallAndALandingAndGravityStopsAtTheFallSpeed) {
+    engine.Types().Add<MessageLog>("MessageLog");
+    Box("Ledge", {0, 99.5f, 0}, {4, 1, 4});  // its top at y = 100, its edge at z = 2
+    Floor();
+    Player p = Stand({0, 100, 0});
+    auto& log = *static_cast<MessageLog*>(p.object->AddComponent("MessageLog"));
+    input.SetAxis("Vertical", 1);
+    for (int i = 0; i < 100 && p.motor->IsGrounded(); ++i) Frames(1);
+    input.SetAxis("Vertical", 0);
+    EXPECT_EQ(log.falls, 1);
+    // The push down of 0.3 m of the move that found no ground is given back: the feet are no lower than the
+    // capsule's round bottom let them roll over the rim.
+    EXPECT_GT(p.Feet().y, 99.6f);
+    Frames(150);  // 10 m/s² reach the 20 m/s of the fall speed in 2 s
+    EXPECT_NEAR(p.motor->movement.velocity.y, -20, 1e-3f);
+    for (int i = 0; i < 200 && !p.motor->IsGrounded(); ++i) Frames(1);
+    EXPECT_EQ(log.lands, 1);
+    EXPECT_NEAR(p.Feet().y, 0, 0.03f);
+
+    p.motor->SetVelocity({0, 3, 0});
+    EXPECT_FALSE(p.motor->IsGrounded()) << "off the ground at once";
+    EXPECT_EQ(p.motor->movement.velocity, (Vector3{0, 3, 0}));
+    EXPECT_EQ(log.pushes, 1);
+    Frames(100);
+    EXPECT_EQ(log.lands, 2);
+    EXPECT_EQ(log.jumps, 0);
+}
+
+TEST_F(Course, APressJustBeforeLandingJumpsAndLosingControlStopsIt) {
+    Floor();
+    // Dropped from 5 m: the landing comes 1 s later. The press, held, comes `early` seconds before it.
+    const struct {
+        float early;
+        bool jumps;
+    } cases[] = {{0.14f, true}, {0.26f, false}};
+    engine.Types().Add<MessageLog>("MessageLog");
+    for (const auto& c : cases) {
+        Player p = Stand({0, 5, 0});
+        auto& log = *static_cast<MessageLog*>(p.object->AddComponent("MessageLog"));
+        p.motor->grounded = false;
+        Frames(static_cast<int>(std::lround((1.0f - c.early) / kStep)));
+        ASSERT_FALSE(p.motor->IsGrounded()) << c.early;
+        input.SetKey(engine::KeyCode::Space, true);
+        Frames(40);
+        EXPECT_EQ(log.lands, 1) << c.early;
+        EXPECT_EQ(log.jumps, c.jumps ? 1 : 0) << c.early;
+        input.SetKey(engine::KeyCode::Space, false);
+        engine.Destroy(*p.object);
+        Frames(1);
+    }
+
+    // Out of control: the input is dropped and a held button starts nothing.
+    Player p = Stand({20, 0, 0});
+    Frames(5);
+    p.motor->SetControllable(false);
+    input.SetAxis("Vertical", 1);
+    input.SetKey(engine::KeyCode::Space, true);
+    Frames(30);
+    EXPECT_NEAR(p.object->transform.Position().z, 0, 1e-4f);
+    EXPECT_NEAR(p.Feet().y, 0, 0.03f);
+}
+
+TEST_F(Course, GroundTooSteepSlidesDownAndARoofEndsTheExtraHeight) {
+    Floor();
+    Ramp(0, 60);
+    // On the ramp 8 m from its foot: down it at the sliding speed of 15 m/s, 7.5 m/s of it across, reached
+    // at 30 m/s² of ground acceleration within half a second.
+    Player slider = Stand({0, 8 * std::sqrt(3.0f), 10});
+    Frames(30);
+    ASSERT_TRUE(slider.motor->IsSliding());
+    EXPECT_NEAR(slider.motor->movement.velocity.z, -7.5f, 0.3f);
+
+    Box("Roof", {20, 3.5f, 0}, {4, 1, 4});  // its underside 3 m up: 1 m over the head
+    Player jumper = Stand({20, 0, 0});
+    Frames(5);
+    input.SetKey(engine::KeyCode::Space, true);
+    float peak = 0;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        peak = std::max(peak, jumper.Feet().y);
+    }
+    EXPECT_NEAR(peak, 1, 0.03f) << "stopped a skin under the roof";
+    EXPECT_TRUE(jumper.motor->IsGrounded()) << "and back down, the held button no longer lifting it";
+    EXPECT_FALSE(jumper.motor->jumping.holdingJumpButton);
 }
 
 /// A world of 10 x 10 cells of 100 m, each a floor whose top lies at y = 0, that shifts its origin 1000 m out; a
