@@ -91,6 +91,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 }
 
 CollisionFlags Physics::MoveCharacter(CharacterController& c, Vector3 motion) {
+    // Whatever moved before this move, a platform turned in the same step included, is met where it now is.
     SyncTransforms();
     SceneObject& owner = c.Object();
     Transform& t = owner.transform;
@@ -222,7 +223,6 @@ CollisionFlags Physics::MoveCharacter(CharacterController& c, Vector3 motion) {
     t.SetPosition(o.position);
     c.flags_ = o.flags;
     SyncOne(c);
-    posesStale_ = true;
     // A callback that moves the controller again starts a new list; this one then ends early.
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const ControllerColliderHit hit = hits[i];
