@@ -202,7 +202,8 @@ CollisionFlags Physics::MoveCharacter(CharacterController& c, Vector3 motion) {
             const float reach = drop + (lifted > 0 ? skin : 0);
             Swept s = sweep(p, Vector3::Down(), reach);
             p.y -= s.hit ? std::min(drop, std::max(0.0f, s.distance - skin)) : drop;
-            // Ground that a move sideways left where it was is not news.
+            // A step that comes back down to where it began has touched nothing: only a fall, or a step onto
+            // something higher or lower, meets ground.
             if (s.hit && (fall > 0 || std::fabs(p.y - start.y) > 1e-4f)) {
                 if (s.normal.y < walkable) s.normal = surfaceUnder(s, p + middle);
                 o.flags = o.flags | report(s, Vector3::Down(), drop);
