@@ -2,6 +2,7 @@
 
 #include "activegrid/active_grid.hpp"
 #include "activegrid/boundary_monitor.hpp"
+#include "activegrid/character_motor.hpp"
 #include "activegrid/component_manager.hpp"
 #include "activegrid/distance_sub_controller.hpp"
 #include "activegrid/persistent_data.hpp"
@@ -16,6 +17,8 @@ void RegisterActiveGridComponents(engine::ComponentTypes& types) {
     types.Add<ComponentManagerInitializer>("ComponentManagerInitializer");
     types.Add<DistanceBasedPrimaryCellObjectSubController>("DistanceBasedPrimaryCellObjectSubController");
     types.Add<PreferenceStorePersistentDataController>("PreferenceStorePersistentDataController");
+    types.Add<PlayerMoverCharacterMotor>("PlayerMoverCharacterMotor");
+    types.Add<PlayerMoverFPSInputController>("PlayerMoverFPSInputController");
 }
 
 }  // namespace activegrid

@@ -246,6 +246,23 @@ Color Lerp(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+Vector3 Slerp(Vector3 a, Vector3 b, float t) {
+    t = Clamp01(t);
+    if (t == 0) return a;
+    if (t == 1) return b;
+    const float la = a.Length(), lb = b.Length();
+    if (la < kZeroLength || lb < kZeroLength) return Lerp(a, b, t);
+    const Vector3 da = a / la, db = b / lb;
+    const float length = la + (lb - la) * t;
+    const float d = Clamp(Dot(da, db), -1.0f, 1.0f);
+    if (d > 0.9995f) return Normalize(Lerp(da, db, t)) * length;
+    const float theta = std::acos(d);
+    // Opposite directions have no one arc between them: turn through a direction square to `a`.
+    const Vector3 side = d < -0.9995f ? Normalize(Cross(da, std::fabs(da.x) < 0.9f ? Vector3::Right() : Vector3::Up()))
+                                      : Normalize(db - da * d);
+    return (da * std::cos(t * theta) + side * std::sin(t * theta)) * length;
+}
+
 Quaternion Lerp(Quaternion a, Quaternion b, float t) {
     t = Clamp01(t);
     const float u = 1.0f - t;

@@ -167,6 +167,8 @@ Vector3 Project(Vector3 v, Vector3 onNormal);
 Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
 /// Unsigned angle in degrees.
 float Angle(Vector3 from, Vector3 to);
+/// Turns `a` towards `b` along the arc between their directions while its length goes linearly; `t` clamped.
+Vector3 Slerp(Vector3 a, Vector3 b, float t);
 Color Lerp(Color a, Color b, float t);
 
 // Rotations

@@ -132,6 +132,11 @@ float Input::KeyAxis(KeyCode negative, KeyCode positive, KeyCode negative2, KeyC
     return v;
 }
 
+bool Input::GetButton(std::string_view name) const {
+    if (name == "Jump") return GetKey(KeyCode::Space);
+    return false;
+}
+
 float Input::GetAxis(std::string_view name) const {
     if (auto it = setAxes_.find(name); it != setAxes_.end()) return it->second;
     if (name == "Horizontal") return KeyAxis(KeyCode::A, KeyCode::D, KeyCode::LeftArrow, KeyCode::RightArrow);

@@ -138,6 +138,8 @@ public:
     /// "Horizontal", "Vertical" (keys), "Mouse X", "Mouse Y" (pointer motion, up positive), "Mouse ScrollWheel";
     /// a value set by name (a script's `axis`) replaces the computed one until it is set again.
     float GetAxis(std::string_view name) const;
+    /// A named button held: "Jump" is Space. False for a name it does not know.
+    bool GetButton(std::string_view name) const;
     /// Touches this frame, in the order their fingers came down; empty while the interface holds the pointer.
     const std::vector<Touch>& Touches() const { return pointerTaken_ ? none_ : touches_; }
     /// Every touch, the interface's included.

@@ -28,9 +28,11 @@ class btConvexShape;
 
 namespace engine {
 
+class CharacterController;
 class Collider;
 class RigidBody;
 struct PhysicsWorld;
+enum class CollisionFlags : std::uint8_t;
 
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
@@ -85,6 +87,7 @@ public:
 private:
     friend class Collider;
     friend class RigidBody;
+    friend class CharacterController;
 
     void Add(Collider& collider);
     void Remove(Collider& collider);
@@ -103,6 +106,7 @@ private:
     void MoveBodies(float dt);
     void PushOut(RigidBody& body, float dt);
     void UpdateContacts();
+    CollisionFlags MoveCharacter(CharacterController& controller, Vector3 motion);
     std::optional<RaycastHit> Cast(const btConvexShape* shape, Quaternion turn, Vector3 from, Vector3 direction,
                                    float inflate, float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
 

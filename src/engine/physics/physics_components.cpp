@@ -1,5 +1,6 @@
 #include "engine/physics/physics_components.hpp"
 
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/scene/component_types.hpp"
@@ -13,6 +14,7 @@ void RegisterPhysicsComponents(ComponentTypes& types) {
     types.Add<MeshCollider>("MeshCollider");
     types.Add<TerrainCollider>("TerrainCollider");
     types.Add<RigidBody>("RigidBody");
+    types.Add<CharacterController>("CharacterController");
 }
 
 }  // namespace engine

@@ -5,7 +5,8 @@ namespace engine {
 
 class ComponentTypes;
 
-/// Registers "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "TerrainCollider" and "RigidBody".
+/// Registers "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "TerrainCollider", "RigidBody" and
+/// "CharacterController".
 void RegisterPhysicsComponents(ComponentTypes& types);
 
 }  // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 
 class Engine;
 struct ComponentType;
+struct ControllerColliderHit;
 struct RoutineSlot;
 
 /// A running routine started on a component; stops it, or tells whether it still runs.
@@ -75,6 +76,8 @@ protected:
     virtual void OnTriggerEnter(Component& other) { (void)other; }
     virtual void OnTriggerStay(Component& other) { (void)other; }
     virtual void OnTriggerExit(Component& other) { (void)other; }
+    /// A move of this object's character controller ran into a collider.
+    virtual void OnControllerColliderHit(const ControllerColliderHit& hit) { (void)hit; }
 
 private:
     friend class Engine;

@@ -29,4 +29,16 @@ void ComponentCalls::Trigger(Component& c, Contact kind, Component& other) {
     }
 }
 
+void ComponentCalls::ControllerHit(Component& c, const ControllerColliderHit& hit) {
+    if (!c.HasStarted() || !c.IsActiveAndEnabled() || c.Object().IsHidden()) return;
+    try {
+        c.OnControllerColliderHit(hit);
+    } catch (const std::exception& e) {
+        c.GetEngine().GetLog().Error("exception in {}.OnControllerColliderHit of '{}': {}", c.TypeName(),
+                                     c.DisplayName(), e.what());
+    } catch (...) {
+        c.GetEngine().GetLog().Error("exception in {}.OnControllerColliderHit of '{}'", c.TypeName(), c.DisplayName());
+    }
+}
+
 }  // namespace engine

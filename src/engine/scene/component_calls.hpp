@@ -10,6 +10,8 @@ public:
     enum class Contact { Enter, Stay, Exit };
     /// Calls the callback only on a started component that is enabled on an active object.
     static void Trigger(Component& c, Contact kind, Component& other);
+    /// The same for a character controller's hit.
+    static void ControllerHit(Component& c, const ControllerColliderHit& hit);
 };
 
 }  // namespace engine

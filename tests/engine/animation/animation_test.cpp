@@ -8,6 +8,7 @@
 #include "engine/animation/animation_components.hpp"
 #include "engine/animation/animation_controller.hpp"
 #include "engine/animation/animation_library.hpp"
+#include "engine/animation/curve.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -325,6 +326,18 @@ TEST_F(AnimationTest, SkinningMatricesFollowTheBentBones) {
     // With identity inverse bind matrices each is its bone's world matrix, bend included.
     const Matrix4& neck = Bone("Rap/root/spine0/neck").LocalToWorld();
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(skin[2].m[k], neck.m[k], 1e-5f) << k;
+}
+
+TEST(Curve, KeysWithFlatTangentsEaseBetweenThemAndHoldBeyond) {
+    const AnimationCurve slope({{-90, 1}, {0, 1}, {90, 0}});
+    // Between the last two keys: 1 - (3s² - 2s³), s the share of the span.
+    const struct {
+        float time, value;
+    } cases[] = {{-200, 1}, {-45, 1}, {0, 1}, {30, 0.74074f}, {45, 0.5f}, {90, 0}, {120, 0}};
+    for (const auto& c : cases) EXPECT_NEAR(slope.Evaluate(c.time), c.value, 1e-5f) << c.time;
+    // A tangent bends the span: leaving at slope 1 over a span of 2 lifts the middle by (1/8) · 2 · 1.
+    EXPECT_NEAR(AnimationCurve({{0, 0, 0, 1}, {2, 0}}).Evaluate(1), 0.25f, 1e-6f);
+    EXPECT_EQ(AnimationCurve().Evaluate(3), 0);
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ TEST(Math, InterpolationClampsAndZeroVectorsStayZero) {
     EXPECT_NEAR(Lerp(a, flipped, 0.5f).EulerAngles().y, 20.0f, 1e-3f);
 }
 
+TEST(Math, VectorSlerpTurnsAlongTheArcAndBlendsTheLength) {
+    EXPECT_EQ(Slerp(Vector3::Up(), Vector3{0.6f, 0.8f, 0}, 0), Vector3::Up()) << "no lean gives up exactly";
+    ExpectNear(Slerp(Vector3::Up(), Vector3::Right(), 0.5f), {0.70711f, 0.70711f, 0});
+    ExpectNear(Slerp(Vector3::Up() * 2, Vector3::Right() * 4, 1.0f / 3), Vector3{0.5f, 0.86603f, 0} * (2 + 2.0f / 3));
+    const Vector3 across = Slerp(Vector3::Up(), Vector3::Down(), 0.5f);
+    EXPECT_NEAR(across.Length(), 1, 1e-4f);
+    EXPECT_NEAR(across.y, 0, 1e-4f) << "half way round a half turn";
+    ExpectNear(Slerp(Vector3::Zero(), Vector3::Right(), 0.25f), {0.25f, 0, 0});
+}
+
 TEST(Math, ApproximatelyScalesWithMagnitude) {
     EXPECT_TRUE(Approximately(1000000.0f, 1000000.5f));
     EXPECT_FALSE(Approximately(1.0f, 1.001f));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/physics_components.hpp"
@@ -25,6 +26,17 @@ private:
     void OnTriggerEnter(Component& other) override { heard.push_back("enter " + other.Object().name); }
     void OnTriggerStay(Component& other) override { heard.push_back("stay " + other.Object().name); }
     void OnTriggerExit(Component& other) override { heard.push_back("exit " + other.Object().name); }
+};
+
+/// Writes down what its object's character controller ran into.
+class HitLog final : public Component {
+public:
+    std::vector<std::string> heard;
+
+private:
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override {
+        heard.push_back(hit.collider->Object().name);
+    }
 };
 
 class PhysicsTest : public ::testing::Test {
@@ -321,6 +333,47 @@ TEST_F(PhysicsTest, PrintShowsTheBodysMass) {
     const std::string line = SceneReader::Describe(dino);
     EXPECT_NE(line.find("\"RigidBody\":{"), std::string::npos) << line;
     EXPECT_NE(line.find("\"mass\":2.0"), std::string::npos) << line;
+}
+
+TEST_F(PhysicsTest, ACharacterControllerStopsASkinShortSlidesAlongWallsAndTellsWhatItMet) {
+    Ground();
+    Object("Wall", {0, 2, 3}).AddComponent<BoxCollider>().size = {20, 4, 1};      // its face at z = 2.5
+    Object("Roof", {0, 4.5f, 0}).AddComponent<BoxCollider>().size = {20, 1, 20};  // its underside at y = 4
+    auto& mist = Object("Mist", {0, 1, 1.5f}).AddComponent<BoxCollider>();
+    mist.isTrigger = true;
+    SceneObject& o = Object("Walker", {0, 1.5f, 0});
+    auto& c = o.AddComponent<CharacterController>();
+    o.AddComponent<HitLog>();
+    SceneObject& hat = Object("Hat", {0, 2.2f, 0});
+    hat.transform.SetParent(&o.transform);
+    hat.AddComponent<BoxCollider>();
+    engine.RunFrame(kFrame);  // starts the log
+    auto& log = *o.GetComponent<HitLog>();
+
+    // The capsule is 2 m high around its object: it comes down to 1 m and a skin above the ground.
+    const struct {
+        Vector3 motion;
+        Vector3 end;
+        CollisionFlags flags;
+        const char* met;  // null: nothing
+    } moves[] = {
+        {{0, -1, 0}, {0, 1.01f, 0}, CollisionFlags::Below, "Ground"},
+        {{0, 0, 3}, {0, 1.01f, 1.99f}, CollisionFlags::Sides, "Wall"},  // through the mist, up to the wall
+        {{2, 0, 1}, {2, 1.01f, 1.99f}, CollisionFlags::Sides, "Wall"},  // along it
+        {{0, 5, 0}, {2, 2.99f, 1.99f}, CollisionFlags::Above, "Roof"},  // its top a skin under the roof
+        {{-1, 0, -1}, {1, 2.99f, 0.99f}, CollisionFlags::None, nullptr},
+    };
+    for (const auto& m : moves) {
+        log.heard.clear();
+        EXPECT_EQ(c.Move(m.motion), m.flags) << m.motion.x << "," << m.motion.y << "," << m.motion.z;
+        const Vector3 at = o.transform.Position();
+        // Sweeps stop within a few millimetres of the true contact, inside the skin.
+        EXPECT_NEAR(at.x, m.end.x, 8e-3f);
+        EXPECT_NEAR(at.y, m.end.y, 8e-3f);
+        EXPECT_NEAR(at.z, m.end.z, 8e-3f);
+        EXPECT_EQ(log.heard, m.met ? std::vector<std::string>{m.met} : std::vector<std::string>{});
+    }
+    EXPECT_FALSE(c.IsGrounded());
 }
 
 }  // namespace
