@@ -44,6 +44,7 @@ struct ColliderFilter {
     std::uint32_t layerMask = kAllLayers;
     bool triggers = false;
     bool sceneryOnly = false;  // colliders of no body
+    bool bodiesOnly = false;   // colliders of a body
     const btCollisionObject* self = nullptr;
 
     bool Accepts(const btCollisionObject* o) const {
@@ -51,6 +52,7 @@ struct ColliderFilter {
         if (!c || o == self) return false;
         if (c->isTrigger && !triggers) return false;
         if (sceneryOnly && c->AttachedBody()) return false;
+        if (bodiesOnly && !c->AttachedBody()) return false;
         const int layer = c->Object().layer;
         const std::uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
         return (layerMask & bit) != 0;

@@ -80,7 +80,7 @@ std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Quaternion t
     float t0 = 0, t1 = 0;
     if (!Clip(from, d, boundsMin_ - pad, boundsMax_ + pad, maxDistance, t0, t1)) return std::nullopt;
     const btVector3 a = ToBullet(from + d * t0), b = ToBullet(from + d * t1);
-    const ColliderFilter filter{layerMask, triggers == QueryTriggers::Collide, false, nullptr};
+    const ColliderFilter filter{layerMask, triggers == QueryTriggers::Collide, false, false, nullptr};
     RaycastHit hit;
     if (!shape) {
         ColliderRayCallback cb(a, b, filter);

@@ -76,7 +76,8 @@ void Physics::MoveBodies(float dt) {
                     if (c->isTrigger || !c->body_->inWorld) continue;
                     const btVector3 now = c->body_->object.getWorldTransform().getOrigin();
                     const btVector3 before = now - ToBullet(moved);
-                    ColliderRayCallback cb(before, now, ColliderFilter{kAllLayers, false, true, &c->body_->object});
+                    ColliderRayCallback cb(before, now,
+                                           ColliderFilter{kAllLayers, false, true, false, &c->body_->object});
                     world_->world.rayTest(before, now, cb);
                     if (!cb.hasHit()) continue;
                     const btVector3 back = cb.m_hitPointWorld + cb.m_hitNormalWorld.normalized() * 0.01f - now;
@@ -100,7 +101,7 @@ void Physics::PushOut(RigidBody& body, float dt) {
         btVector3 push(0, 0, 0);
         for (Collider* c : body.colliders_) {
             if (c->isTrigger || !c->body_->inWorld) continue;
-            DeepestContact cb(ColliderFilter{kAllLayers, false, true, &c->body_->object});
+            DeepestContact cb(ColliderFilter{kAllLayers, false, true, false, &c->body_->object});
             world_->world.contactTest(&c->body_->object, cb);
             if (cb.depth < deepest) {
                 deepest = cb.depth;
@@ -136,7 +137,9 @@ void Physics::UpdateContacts() {
         Collider& trigger = *colliders_[i];
         if (!trigger.isTrigger || !trigger.body_->inWorld) continue;
         found.clear();
-        Overlaps cb(ColliderFilter{kAllLayers, true, false, &trigger.body_->object}, found);
+        // A trigger of the scenery can only touch bodies: the ground under a lake is not even tested against it.
+        const bool bodiesOnly = !trigger.attachedBody_;
+        Overlaps cb(ColliderFilter{kAllLayers, true, false, bodiesOnly, &trigger.body_->object}, found);
         world_->world.contactTest(&trigger.body_->object, cb);
         for (Collider* other : found) {
             // One side must move with a body, and a body does not touch itself.
