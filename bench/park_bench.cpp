@@ -5,14 +5,22 @@
 //   park_5x5_from_80m_fps     frames a second over the block from 80 m up
 //   park_5x5_on_ground_fps    frames a second from 3 m above the ground
 //   park_5x5_drawn_triangles  triangles that the cameras' culling leaves to draw, from 80 m up
+//   park_5x5_herd_from_80m_fps, park_5x5_herd_on_ground_fps
+//                             the same with one dinosaur of each of the 26 species standing in view
+#include <unistd.h>
+
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/program.hpp"
 #include "desktop/window.hpp"
 #include "engine/graphics/graphics.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/terrain/terrain.hpp"
@@ -28,11 +36,36 @@ double Fps(engine::Engine& e, desktop::Window& window, int frames) {
     return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+constexpr const char* kSpecies[] = {"Rap",   "Troo",  "Ovi",   "Dilo", "Bary", "Carn",  "Rex",  "Spino", "Anky",
+                                    "Kent",  "Steg",  "Styra", "Tric", "Igua", "Oura",  "Para", "Arge",  "Brach",
+                                    "Galli", "Pachy", "Proto", "Comp", "Dime", "Ptera", "Quet", "Dimo"};
+
+/// A scene of the 26 species in rows in front of both cameras, their feet placed later.
+std::filesystem::path WriteHerd() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velmora-park-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "scenes");
+    std::ofstream scene(folder / "scenes" / "Herd.json");
+    scene << R"({"objects": [)";
+    for (int i = 0; i < 26; ++i) {
+        std::string lower = kSpecies[i];
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        scene << (i ? "," : "") << R"({"name": "Herd )" << kSpecies[i] << R"(", "model": "dinosaurs/models/)"
+              << kSpecies[i] << R"(", "position": [)" << 70 + (i % 9) * 9 << ", 0, " << 215 + (i / 9) * 12
+              << R"(], "components": [{"type": "AnimationController", "controller": ")" << kSpecies[i]
+              << R"("}, {"type": "AudioSource"}, {"type": "RigidBody", "useGravity": false}, {"type": ")" << lower
+              << R"(_cs"}]})";
+    }
+    scene << "]}";
+    return folder;
+}
+
 }  // namespace
 
 int main() {
+    const std::filesystem::path herd = WriteHerd();
     engine::EngineOptions options;
-    options.contentRoots = {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR};
+    options.contentRoots = {herd.string(), VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR};
     options.fixedTimeline = true;
     engine::Engine e(options);
     e.GetLog().echo = std::getenv("VELMORA_BENCH_LOG") != nullptr;
@@ -98,5 +131,21 @@ int main() {
     Fps(e, *window, 10);
     std::printf("park_5x5_on_ground_fps %.1f\n", Fps(e, *window, 60));
     std::printf("park_5x5_drawn_triangles %zu\n", triangles);
+
+    e.Scenes().LoadNow("Herd", engine::LoadMode::Additive);
+    for (const char* name : kSpecies) {
+        engine::Transform& t = e.Find(std::string("Herd ") + name)->transform;
+        const engine::Vector3 p = t.Position();
+        if (const auto hit =
+                e.Get<engine::Physics>().Raycast({p.x, 200, p.z}, engine::Vector3::Down(), engine::kUnlimited, 1u << 8))
+            t.SetPosition(hit->point);
+    }
+    Fps(e, *window, 10);
+    std::printf("park_5x5_herd_on_ground_fps %.1f\n", Fps(e, *window, 60));
+    cam.transform.SetPosition({100, 80, 10});
+    cam.transform.SetLocalEulerAngles({20, 35, 0});
+    Fps(e, *window, 10);
+    std::printf("park_5x5_herd_from_80m_fps %.1f\n", Fps(e, *window, 60));
+    std::filesystem::remove_all(herd);
     return 0;
 }
