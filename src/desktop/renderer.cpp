@@ -504,10 +504,17 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
             const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
             const bool blend = mat && (mat->transparent || mat->color.a < 1);
-            (blend ? transparent : opaque).push_back({renderer, mesh, s, d, jointBase});
+            auto& list = blend ? transparent : opaque;
+            list.push_back({renderer, mesh, s, d, jointBase, static_cast<int>(list.size())});
         }
     }
     UploadJoints();
+    // Near to far, so that what a hill or a tree hides fails the depth test before it is shaded: on the software
+    // rasteriser the ground seen from a walker's eyes costs half as much.
+    // Ties keep the order of the list, so that a run draws the same picture every time.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
     // Far to near, so that what is behind a pane shows through it.
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });

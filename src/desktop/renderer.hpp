@@ -48,6 +48,7 @@ private:
         std::size_t sub;
         float distance;
         int jointBase;  ///< where its joint matrices begin in the joint texture; -1 when it does not bend
+        int order;      ///< its place in the camera's list
     };
     /// Into its viewport of a framebuffer `height` pixels high.
     void DrawCamera(const engine::Camera& camera, int height);

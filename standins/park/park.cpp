@@ -149,7 +149,7 @@ std::array<float, kLayers> Weights(float x, float z) {
     const ForestAndRock look = ForestAndRockAt(x, z);
     const float patches = PeriodicFractal(Wrap(x) / kRepeat * 40, Wrap(z) / kRepeat * 40, 40, 51);
     const float sand = Smooth(2.2f, 0.9f, h);
-    const float rock = std::clamp(Smooth(0.45f, 0.85f, slope) + look.rocks * Smooth(0.35f, 0.6f, patches), 0.0f, 1.0f);
+    const float rock = std::clamp(Smooth(0.6f, 1.0f, slope) + look.rocks * Smooth(0.35f, 0.6f, patches), 0.0f, 1.0f);
     const float forest = std::clamp(look.forest * (0.7f + 0.6f * patches), 0.0f, 1.0f);
     const float wRock = (1 - sand) * rock;
     const float wForest = (1 - sand - wRock) * forest;

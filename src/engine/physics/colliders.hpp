@@ -110,6 +110,7 @@ private:
 };
 
 /// A grid of heights over the object's x-z plane, from its origin to `size`; rays over it use a built accelerator.
+/// A `Terrain` on the same object gives it the tile's heights, joined to its neighbours, whenever it is rebuilt.
 class TerrainCollider final : public Collider {
 public:
     /// `heights[row * columns + column]`, metres above the object; rows run along z and columns along x.

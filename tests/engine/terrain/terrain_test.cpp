@@ -193,6 +193,14 @@ TEST_F(TerrainTiles, TilesAreRebuiltWhenFlushedOrChangedAndNotEveryFrame) {
     EXPECT_NEAR(Vertex(a, kVertices - 1, 4).y, (4 + 10) / 2.0f, 1e-5f);
     engine.RunFrame(1.0f / 60);
     EXPECT_EQ(a.DrawnMesh()->revision, built + 2);
+    // A pooled tile is unlinked while it is away, and built again only when it comes back.
+    const std::uint32_t away = b.DrawnMesh()->revision;
+    b.Object().SetActive(false);
+    Link(b, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(b.DrawnMesh()->revision, away);
+    b.Object().SetActive(true);
+    EXPECT_EQ(b.DrawnMesh()->revision, away + 1);
+    EXPECT_NEAR(Vertex(b, 0, 4).y, 10, 1e-5f) << "built without its old link";
 }
 
 // A tile's collider takes the tile's heights, joined to its neighbours' like the drawing, and a tile moved by a
