@@ -92,7 +92,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 
 CollisionFlags Physics::MoveCharacter(CharacterController& c, Vector3 motion) {
     // Whatever moved before this move, a platform turned in the same step included, is met where it now is.
-    SyncTransforms();
+    SyncIfNeeded();
     SceneObject& owner = c.Object();
     Transform& t = owner.transform;
     const float r = std::max(c.radius, 1e-3f);

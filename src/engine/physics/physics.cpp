@@ -110,7 +110,7 @@ void Physics::Attach(Collider& c) {
 
 void Physics::SyncIfNeeded() {
     const std::int64_t frame = engine_.GetClock().FrameCount();
-    if (posesStale_ || frame != syncedFrame_) return SyncTransforms();
+    if (posesStale_ || attachmentsStale_ || frame != syncedFrame_) return SyncTransforms();
     // Between passes only what moved or changed its shape is read again: a world shift in a routine moves every
     // cell's ground, and a query later in the same frame must meet it where it now is.
     for (Collider* c : moved_) {

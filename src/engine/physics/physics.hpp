@@ -2,10 +2,10 @@
 // Collision queries, triggers and simple rigid bodies, over Bullet's collision world.
 //
 // Each engine has one `Physics`, made on first use by `engine.Get<Physics>()`. Colliders join it while they are
-// enabled on an active object. Poses are read from the transforms at every physics step and before the first
-// query of each pass of the frame; before any other query, the colliders whose object has moved or whose shape has
-// changed since are read again (their transforms tell, so the cost is theirs alone). A moved or shifted object thus
-// collides where it now is, from the next query on, in the same frame. `SyncTransforms` reads every pose at once.
+// enabled on an active object. Every pose and shape is read once a frame, at its first physics step or query;
+// after that, before each step and query, the colliders whose object has moved or whose shape has changed since
+// are read again (their transforms tell, so the cost is theirs alone). A moved or shifted object thus collides
+// where it now is, from the next query on, in the same frame. `SyncTransforms` reads every pose at once.
 //
 // Units are metres and seconds. Layers are the scene objects' layers, 0 to 31; a layer mask has bit n for layer n.
 // Queries skip triggers unless asked to hit them. Rays of unlimited length are clipped to the bounds of what

@@ -53,10 +53,10 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 void Physics::Step(float dt) {
-    SyncTransforms();
+    // What the bodies move here their transforms tell, so later steps of the frame read only what moved.
+    SyncIfNeeded();
     MoveBodies(dt);
     UpdateContacts();
-    posesStale_ = true;
 }
 
 void Physics::MoveBodies(float dt) {
