@@ -27,7 +27,7 @@ struct NavGeometry {
 };
 
 struct NavBakeSettings {
-    float cellSize = 0.3f;     ///< metres, across
+    float cellSize = 0.6f;     ///< metres, across: as wide as a walker's radius
     float cellHeight = 0.2f;   ///< metres, up
     float agentHeight = 2;     ///< metres of headroom a walker needs
     float agentRadius = 0.6f;  ///< metres kept from walls and edges

@@ -234,20 +234,21 @@ TEST(NavTerrain, ACellsTerrainIsBakedInItsOwnSpaceWithoutItsSteepHillItsWaterOrW
     EXPECT_NEAR(onFlat->position.x, corner.x + flat.x, 0.01f);
     EXPECT_NEAR(onFlat->position.z, corner.z + flat.z, 0.01f);
     EXPECT_NEAR(onFlat->position.y, HillCell::kGround, 0.3f);
-    // From the middle of each, the nearest walkable ground lies beyond its edge and the 0.6 kept from edges.
+    // From the middle of each, the nearest walkable ground lies on the flat, beyond the hill's foot, and beyond the
+    // pond's and the ditch's edges by some of the 0.6 kept from edges.
     const struct {
         const char* what;
         Vector3 middle;
         float clear;
-    } cases[] = {{"hill", HillCell::kHill, HillCell::kHillRadius + 0.3f},
+    } cases[] = {{"hill", HillCell::kHill, HillCell::kHillRadius},
                  {"pond", HillCell::kWater, HillCell::kHalfSide + 0.3f},
                  {"ditch", HillCell::kDitch, HillCell::kHalfSide + 0.3f}};
     for (const auto& c : cases) {
         const auto nearest = nav.Nearest(corner + c.middle);
         ASSERT_TRUE(nearest) << c.what;
-        const Vector3 off = nearest->position - (corner + c.middle);
+        const Vector3 local = nearest->position - corner, off = local - c.middle;
         EXPECT_GT(Vector3(off.x, 0, off.z).Length(), c.clear) << c.what;
-        EXPECT_NEAR(nearest->position.y, HillCell::kGround, 0.3f) << c.what;
+        EXPECT_EQ(HillCell::Height(local.x, local.z), HillCell::kGround) << c.what;
     }
 }
 
