@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/navigation/nav_agent.hpp"
@@ -249,6 +250,49 @@ TEST(NavTerrain, ACellsTerrainIsBakedInItsOwnSpaceWithoutItsSteepHillItsWaterOrW
         const Vector3 local = nearest->position - corner, off = local - c.middle;
         EXPECT_GT(Vector3(off.x, 0, off.z).Length(), c.clear) << c.what;
         EXPECT_EQ(HillCell::Height(local.x, local.z), HillCell::kGround) << c.what;
+    }
+}
+
+TEST(NavBakeProgram, ACellSceneIsBakedFromItsTerrainTileInItsRootsSpace) {
+    using testing_support::HillCell;
+    // The hill as a tile of the content: heights are fractions of 12 m above a corner 1 m below the cell's root.
+    testing_support::TempFolder content;
+    const int n = static_cast<int>(HillCell::kSize) + 1;
+    std::string heights;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            heights += fmt::format("{}{}", heights.empty() ? "" : ",",
+                                   (HillCell::Height(static_cast<float>(c), static_cast<float>(r)) + 1) / 12);
+    content.Write("terrains/Hill.json",
+                  fmt::format(R"({{"resolution": {}, "size": [80, 12, 80], "heights": [{}]}})", n, heights));
+    content.Write("scenes/Park_3_7.json", R"({"objects": [{"name": "Park_3_7", "position": [600, 0, 1400],
+        "components": [{"type": "NavMeshSurface", "navMesh": "navmesh/Park_3_7"}], "children": [
+        {"name": "Ground", "layer": 8, "position": [0, -1, 0],
+         "components": [{"type": "Terrain", "terrainData": "terrains/Hill"}, {"type": "TerrainCollider"}]},
+        {"name": "Water", "position": [15, 0.75, 65],
+         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [10, 1.5, 10]}]}]}]})");
+    const std::string command =
+        fmt::format("{} {} {} Park_3_7", VELMORA_NAVBAKE, content.Path().string(), content.Path().string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    testing_support::TestEngine test;
+    engine::Engine& e = test.Make({.contentRoots = {content.Path().string()}});
+    engine::RegisterNavigationComponents(e.Types());
+    engine::SceneObject& cell = e.CreateObject("Park_3_7");
+    const Vector3 corner{-150, 0, 50};
+    cell.transform.SetPosition(corner);
+    cell.SetActive(false);
+    cell.AddComponent<engine::NavMeshSurface>().navMesh = "navmesh/Park_3_7";
+    cell.SetActive(true);
+    engine::Navigation& nav = e.Get<engine::Navigation>();
+    ASSERT_TRUE(nav.HasMesh()) << test.log;
+    const auto path = nav.FindPath(corner + Vector3{40, 1, 24}, corner + Vector3{40, 1, 56});
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->complete);
+    for (Vector3 middle : {HillCell::kHill, HillCell::kWater}) {
+        const Vector3 local = nav.Nearest(corner + middle)->position - corner;
+        EXPECT_EQ(HillCell::Height(local.x, local.z), HillCell::kGround) << middle.x;
+        EXPECT_GT(Distance(Vector3(local.x, 0, local.z), Vector3(middle.x, 0, middle.z)), 5) << middle.x;
     }
 }
 
