@@ -112,25 +112,21 @@ double Median(std::array<double, kRounds> v) {
 
 int main() {
     std::array<double, kRounds> floor{}, few{}, many{};
-    int bones = 0;
-    {
-        Herd herd(26);
-        bones = herd.Bones();
-        for (int r = 0; r < kRounds; ++r) {
-            floor[static_cast<std::size_t>(r)] = bench::FloorRound() / bench::kBones;  // per bone
-            few[static_cast<std::size_t>(r)] = herd.Round();
-        }
+    // Both herds live at once and take their rounds in turn with the floor's, so that a change in the machine's
+    // load falls on all three alike.
+    Herd small(26), large(1040);
+    for (int r = 0; r < kRounds; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        floor[i] = bench::FloorRound() / bench::kBones;  // per bone
+        few[i] = small.Round();
+        many[i] = large.Round();
     }
-    long steady = 0;
-    {
-        Herd herd(1040);
-        for (int r = 0; r < kRounds; ++r) many[static_cast<std::size_t>(r)] = herd.Round();
-        allocations = 0;
-        counting = true;
-        herd.Frames(kFramesPerRound);
-        counting = false;
-        steady = allocations / kFramesPerRound;
-    }
+    allocations = 0;
+    counting = true;
+    large.Frames(kFramesPerRound);
+    counting = false;
+    const long steady = allocations / kFramesPerRound;
+    const int bones = small.Bones();
     if (bones == 0) {
         std::fprintf(stderr, "herd_bench: the raptor has no skeleton; are the stand-ins built?\n");
         return 1;

@@ -1,7 +1,9 @@
 // The build's baker of navigation meshes: velmora_navbake CONTENT OUT SCENE...
 //
-// Loads each scene with the engine's own shape types, bakes the walkable surface of its solid boxes and writes it
-// to OUT/navmesh/SCENE.navmesh, where a `NavMeshSurface` of that scene finds it.
+// Loads each scene with the engine's own shape and terrain types, bakes the walkable surface of its solid boxes and
+// terrain colliders, in the space of the object that carries the scene's `NavMeshSurface` (the world's without one),
+// and writes it to OUT/navmesh/SCENE.navmesh, where that surface finds it. Terrain tiles are read from CONTENT, then
+// OUT.
 
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +14,10 @@
 #include "engine/physics/physics_components.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
+#include "engine/scene/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/terrain/terrain.hpp"
+#include "engine/terrain/terrain_file.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -24,17 +29,22 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (int i = 3; i < argc; ++i) {
         engine::EngineOptions options;
-        options.contentRoots = {argv[1]};
+        options.contentRoots = {argv[1], argv[2]};
         engine::Engine engine(options);
         // The scene's own behaviour is not needed, only its shapes: the other types are unknown here, quietly.
         engine.GetLog().echo = false;
         engine::RegisterPhysicsComponents(engine.Types());
+        engine::RegisterNavigationComponents(engine.Types());
+        engine.Types().Add<engine::Terrain>("Terrain");
+        engine::RegisterTerrainAssets(engine.GetResources());
         if (!engine.Scenes().LoadNow(argv[i])) {
             std::fprintf(stderr, "velmora_navbake: there is no scene '%s'\n", argv[i]);
             ++failures;
             continue;
         }
-        const engine::BakedNavMesh baked = engine::BakeNavMesh(engine::CollectSolidBoxes(engine));
+        const auto* surface = engine.FindObjectOfType<engine::NavMeshSurface>();
+        const engine::BakedNavMesh baked =
+            engine::BakeNavMesh(engine::CollectNavGeometry(engine, surface ? &surface->Object().transform : nullptr));
         if (baked.data.empty()) {
             std::fprintf(stderr, "velmora_navbake: %s: %s\n", argv[i], baked.error.c_str());
             ++failures;

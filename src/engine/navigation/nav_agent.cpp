@@ -41,25 +41,34 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
-    target_ = target;
-    if (!Plan(Object().transform.Position())) {
+    if (!Plan(Object().transform.Position(), target)) {
         ResetPath();
         return false;
     }
     return true;
 }
 
-bool NavMeshAgent::Plan(Vector3 from) {
+Vector3 NavMeshAgent::Destination() const {
+    const NavMeshSurface* surface = surface_.TryGet();
+    return surface ? destination_ + surface->Origin() : destination_;
+}
+
+bool NavMeshAgent::Plan(Vector3 from, Vector3 target) {
     Navigation& nav = GetEngine().Get<Navigation>();
-    const auto path = nav.FindPath(from, target_);
+    const auto path = nav.FindPath(from, target);
     if (!path) return false;
-    const auto start = nav.Nearest(from);
+    NavMeshSurface& surface = *path->surface;
+    const Vector3 origin = surface.Origin();
+    const auto start = nav.Nearest(surface, from);
     float pos[3], end[3];
-    ToDetour(start->position, pos);
-    ToDetour(path->end, end);
+    ToDetour(start->position - origin, pos);
+    ToDetour(path->end - origin, end);
     corridor_->reset(path->polygons.front(), pos);
     corridor_->setCorridor(end, path->polygons.data(), static_cast<int>(path->polygons.size()));
-    destination_ = path->end;
+    surface_ = &surface;
+    lastOrigin_ = origin;
+    destination_ = path->end - origin;
+    target_ = target - origin;
     remaining_ = Distance(Flat(start->position), Flat(path->end));
     hasPath_ = true;
     return true;
@@ -67,19 +76,33 @@ bool NavMeshAgent::Plan(Vector3 from) {
 
 void NavMeshAgent::Update(float dt) {
     if (!hasPath_) return;
-    NavMeshWorld* world = GetEngine().Get<Navigation>().World();
-    if (!world) return ResetPath();
     Transform& body = Object().transform;
-    Vector3 at = body.Position();
+    const Vector3 world = body.Position();
+    NavMeshSurface* surface = surface_.TryGet();
+    if (!surface || !surface->World()) {
+        // The path's surface is gone with its cell: look for the way on whatever lies under the body now, towards
+        // the same place, which stood still in the world since the last frame.
+        const Vector3 target = target_ + lastOrigin_;
+        if (!Plan(world, target)) return ResetPath();
+        surface = surface_.TryGet();
+    }
+    lastOrigin_ = surface->Origin();
+    const NavMeshWorld* mesh = surface->World();
+    // In the surface's own space from here on.
+    Vector3 at = world - lastOrigin_;
 
     // Go on from where the body really is: follow it along the mesh, or look for the way again if it was carried
     // farther than the corridor can follow.
     float pos[3];
     ToDetour(at, pos);
     if (Distance(Flat(FromDetour(corridor_->getPos())), Flat(at)) > kReplanDistance) {
-        if (!Plan(at)) return ResetPath();
+        if (!Plan(world, target_ + lastOrigin_)) return ResetPath();
+        surface = surface_.TryGet();
+        lastOrigin_ = surface->Origin();
+        mesh = surface->World();
+        at = world - lastOrigin_;
     } else {
-        corridor_->movePosition(pos, world->query, &world->filter);
+        corridor_->movePosition(pos, mesh->query, &mesh->filter);
     }
     const Vector3 onMesh = FromDetour(corridor_->getPos());
     at = {onMesh.x, at.y, onMesh.z};
@@ -87,7 +110,7 @@ void NavMeshAgent::Update(float dt) {
     float corners[3 * 3];
     unsigned char flags[3];
     dtPolyRef polys[3];
-    const int count = corridor_->findCorners(corners, flags, polys, 3, world->query, &world->filter);
+    const int count = corridor_->findCorners(corners, flags, polys, 3, mesh->query, &mesh->filter);
     remaining_ = 0;
     Vector3 last = at;
     for (int i = 0; i < count; ++i) {
@@ -95,7 +118,7 @@ void NavMeshAgent::Update(float dt) {
         last = FromDetour(corners + 3 * i);
     }
     if (count == 0 || remaining_ <= std::max(stoppingDistance, kCornerReach)) {
-        body.SetPosition(at);
+        body.SetPosition(at + lastOrigin_);
         return ResetPath();
     }
     int next = 0;
@@ -112,9 +135,9 @@ void NavMeshAgent::Update(float dt) {
     const float step = std::min(speed * dt * alignment, toCorner.Length());
     const Vector3 wanted = at + facing * step;
     ToDetour(wanted, pos);
-    corridor_->movePosition(pos, world->query, &world->filter);
+    corridor_->movePosition(pos, mesh->query, &mesh->filter);
     const Vector3 moved = FromDetour(corridor_->getPos());
-    body.SetPosition({moved.x, at.y, moved.z});
+    body.SetPosition(Vector3{moved.x, at.y, moved.z} + lastOrigin_);
 }
 
 }  // namespace engine

@@ -6,16 +6,24 @@
 // the next corner of its path at `angularSpeed`, and moves it forward along its own facing at `speed`, slower the
 // further it has still to turn: it turns on the spot rather than sliding sideways. Its height is left to whoever
 // follows the ground. It stops once within `stoppingDistance` of the end of its path.
+//
+// A path keeps to the surface that was under the agent when it was planned, and is held in that surface's own
+// space: when the surface and the agent's object are moved together (an origin shift), the agent goes on along its
+// path as if nothing had happened. When its surface goes (its cell unloaded), the agent looks for the way again on
+// the surface now under it.
 
 #include <memory>
 
 #include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/fields.hpp"
 
 class dtPathCorridor;
 
 namespace engine {
+
+class NavMeshSurface;
 
 class NavMeshAgent final : public Component {
 public:
@@ -35,8 +43,8 @@ public:
     bool SetDestination(Vector3 target);
     void ResetPath();
     bool HasPath() const { return hasPath_; }
-    /// Where the path ends: the destination, or the reachable point nearest to it.
-    Vector3 Destination() const { return destination_; }
+    /// Where the path ends, in world space: the destination, or the reachable point nearest to it.
+    Vector3 Destination() const;
     /// Along the path's corners from the object's last place, metres; 0 without a path.
     float RemainingDistance() const { return hasPath_ ? remaining_ : 0; }
 
@@ -51,12 +59,14 @@ private:
     friend class Navigation;
     void OnEnable() override;
     void OnDisable() override;
-    bool Plan(Vector3 from);
+    bool Plan(Vector3 from, Vector3 target);
     void Update(float dt);
 
     std::unique_ptr<dtPathCorridor> corridor_;
+    Ref<NavMeshSurface> surface_;  // the path's; the corridor and the two points below are in its space
     Vector3 destination_;
-    Vector3 target_;  // as asked for
+    Vector3 target_;      // as asked for
+    Vector3 lastOrigin_;  // the surface's origin when the agent last moved
     float remaining_ = 0;
     bool hasPath_ = false;
 };

@@ -66,63 +66,53 @@ void Navigation::MoveAgents() {
     for (std::size_t i = 0; i < agents_.size(); ++i) agents_[i]->Update(dt);
 }
 
-bool Navigation::HasMesh() const { return world_ != nullptr; }
-
-bool Navigation::Use(const std::shared_ptr<NavMeshData>& data, std::string_view name) {
-    if (!data) return false;
-    auto world = std::make_unique<NavMeshWorld>();
-    world->mesh = dtAllocNavMesh();
-    // Detour writes into the tile's data as it links it, so it gets a copy that it frees itself.
-    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data->bytes.size()), DT_ALLOC_PERM));
-    std::memcpy(copy, data->bytes.data(), data->bytes.size());
-    if (!world->mesh ||
-        dtStatusFailed(world->mesh->init(copy, static_cast<int>(data->bytes.size()), DT_TILE_FREE_DATA))) {
-        dtFree(copy);  // a tile that was not added is not the mesh's to free
-        engine_.GetLog().Error("{}: the navigation mesh could not be read", name);
-        return false;
-    }
-    world->query = dtAllocNavMeshQuery();
-    if (!world->query || dtStatusFailed(world->query->init(world->mesh, NavMeshWorld::kMaxNodes))) {
-        engine_.GetLog().Error("{}: the navigation mesh could not be searched", name);
-        return false;
-    }
-    data_ = data;
-    world_ = std::move(world);
-    return true;
-}
-
-void Navigation::Release(const std::shared_ptr<NavMeshData>& data) {
-    if (data && data == data_) {
-        world_.reset();
-        data_.reset();
-    }
-}
-
 std::optional<NavPoint> Navigation::Nearest(Vector3 p, float maxSide) const {
-    if (!world_) return std::nullopt;
+    std::optional<NavPoint> best;
+    float bestDistance = 0;
+    for (NavMeshSurface* surface : surfaces_) {
+        const auto found = Nearest(*surface, p, maxSide);
+        if (!found) continue;
+        const float d = Distance(found->position, p);
+        if (!best || d < bestDistance) {
+            best = found;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::optional<NavPoint> Navigation::Nearest(NavMeshSurface& surface, Vector3 p, float maxSide) const {
+    const NavMeshWorld* world = surface.World();
+    if (!world) return std::nullopt;
+    const Vector3 origin = surface.Origin();
     float centre[3], nearest[3];
-    ToDetour(p, centre);
+    ToDetour(p - origin, centre);
     for (float side = kSearchSide;; side *= 4) {
         const float extents[3] = {side, kSearchHeight, side};
         dtPolyRef ref = 0;
-        if (dtStatusSucceed(world_->query->findNearestPoly(centre, extents, &world_->filter, &ref, nearest)) && ref)
-            return NavPoint{FromDetour(nearest), ref};
+        if (dtStatusSucceed(world->query->findNearestPoly(centre, extents, &world->filter, &ref, nearest)) && ref)
+            return NavPoint{FromDetour(nearest) + origin, ref, &surface};
         if (side >= maxSide) return std::nullopt;
     }
 }
 
 std::optional<NavPath> Navigation::FindPath(Vector3 from, Vector3 to) const {
     const auto start = Nearest(from);
-    const auto end = Nearest(to);
-    if (!start || !end) return std::nullopt;
+    if (!start) return std::nullopt;
+    NavMeshSurface& surface = *start->surface;
+    const auto end = Nearest(surface, to);
+    if (!end) return std::nullopt;
+    const NavMeshWorld& world = *surface.World();
+    const Vector3 origin = surface.Origin();
     float a[3], b[3];
-    ToDetour(start->position, a);
-    ToDetour(end->position, b);
+    ToDetour(start->position - origin, a);
+    ToDetour(end->position - origin, b);
     NavPath path;
+    path.surface = &surface;
     path.polygons.resize(NavMeshWorld::kMaxPath);
     int count = 0;
-    const dtStatus status = world_->query->findPath(start->polygon, end->polygon, a, b, &world_->filter,
-                                                    path.polygons.data(), &count, NavMeshWorld::kMaxPath);
+    const dtStatus status = world.query->findPath(start->polygon, end->polygon, a, b, &world.filter,
+                                                  path.polygons.data(), &count, NavMeshWorld::kMaxPath);
     if (dtStatusFailed(status) || count == 0) return std::nullopt;
     path.polygons.resize(static_cast<std::size_t>(count));
     const Vector3 off = end->position - to;
@@ -132,21 +122,50 @@ std::optional<NavPath> Navigation::FindPath(Vector3 from, Vector3 to) const {
     } else {
         // The polygon nearest to an unreachable destination: aim at its point closest to it.
         float closest[3];
-        ToDetour(end->position, b);
-        world_->query->closestPointOnPoly(path.polygons.back(), b, closest, nullptr);
-        path.end = FromDetour(closest);
+        world.query->closestPointOnPoly(path.polygons.back(), b, closest, nullptr);
+        path.end = FromDetour(closest) + origin;
     }
     return path;
+}
+
+NavMeshSurface::NavMeshSurface() = default;
+NavMeshSurface::~NavMeshSurface() = default;
+
+bool NavMeshSurface::Build() {
+    auto world = std::make_unique<NavMeshWorld>();
+    world->mesh = dtAllocNavMesh();
+    // Detour writes into the tile's data as it links it, so each surface gets a copy that it frees itself.
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data_->bytes.size()), DT_ALLOC_PERM));
+    std::memcpy(copy, data_->bytes.data(), data_->bytes.size());
+    if (!world->mesh ||
+        dtStatusFailed(world->mesh->init(copy, static_cast<int>(data_->bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(copy);  // a tile that was not added is not the mesh's to free
+        GetEngine().GetLog().Error("{}: the navigation mesh could not be read", navMesh);
+        return false;
+    }
+    world->query = dtAllocNavMeshQuery();
+    if (!world->query || dtStatusFailed(world->query->init(world->mesh, NavMeshWorld::kMaxNodes))) {
+        GetEngine().GetLog().Error("{}: the navigation mesh could not be searched", navMesh);
+        return false;
+    }
+    world_ = std::move(world);
+    return true;
 }
 
 void NavMeshSurface::OnEnable() {
     Navigation& nav = GetEngine().Get<Navigation>();
     data_ = GetEngine().GetResources().Load<NavMeshData>(navMesh);
-    if (data_ && !nav.Use(data_, navMesh)) data_.reset();
+    if (!data_ || !Build()) {
+        data_.reset();
+        return;
+    }
+    nav.surfaces_.push_back(this);
 }
 
 void NavMeshSurface::OnDisable() {
-    if (Navigation* nav = GetEngine().Find<Navigation>()) nav->Release(data_);
+    if (Navigation* nav = GetEngine().Find<Navigation>()) std::erase(nav->surfaces_, this);
+    world_.reset();
+    data_.reset();
 }
 
 void RegisterNavigationComponents(ComponentTypes& types) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -118,6 +119,11 @@ public:
     void SetHeights(int columns, int rows, std::vector<float> heights, Vector2 size);
     /// The height at a point of the object's x-z plane, between the grid's points; none outside the grid.
     std::optional<float> HeightAt(float x, float z) const;
+    /// The grid as given: 0 columns and rows until usable heights are set.
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    std::span<const float> Heights() const { return heights_; }
+    Vector2 Size() const { return size_; }
     static void Describe(Fields<TerrainCollider>& f) { f.Include<Collider>(); }
 
 private:

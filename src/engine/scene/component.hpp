@@ -7,6 +7,7 @@
 // object active, OnQuit when the program ends and OnDestroy before it is freed. Exceptions that leave a callback are
 // logged with the object's name and end only that callback.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ struct RoutineHandle {
     std::uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
 };
+
+/// The engine's passes over every running component, one per per-frame callback.
+enum class Pass : std::uint8_t { PhysicsStep, Frame, LateFrame, Gui, Count };
 
 class Component : public EngineObject {
 public:
@@ -57,6 +61,8 @@ public:
     }
 
 protected:
+    static constexpr std::uint8_t IdleBit(Pass p) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(p)); }
+
     Component() = default;
     ~Component() override = default;
 
@@ -64,10 +70,12 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
-    virtual void OnGui() {}
+    // The per-frame callbacks that a type leaves as they are note so, and the engine stops calling them: a herd's
+    // thousands of bones and renderers would otherwise be visited four times a frame for nothing.
+    virtual void OnPhysicsStep() { idle_ |= IdleBit(Pass::PhysicsStep); }
+    virtual void OnFrame() { idle_ |= IdleBit(Pass::Frame); }
+    virtual void OnLateFrame() { idle_ |= IdleBit(Pass::LateFrame); }
+    virtual void OnGui() { idle_ |= IdleBit(Pass::Gui); }
     virtual void OnQuit() {}
     virtual void OnDestroy() {}
     /// The program was sent to the background (true) or came back (false).
@@ -94,7 +102,8 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroying_ = false;
-    bool doomed_ = false;  // its destruction callbacks have run
+    bool doomed_ = false;    // its destruction callbacks have run
+    std::uint8_t idle_ = 0;  // the passes whose callback this type leaves as the default
 };
 
 }  // namespace engine

@@ -74,6 +74,22 @@ void Engine::ForEachRunning(const char* what, F&& f) {
     }
 }
 
+template <class F>
+void Engine::RunPass(Pass pass, const char* what, F&& f) {
+    std::vector<Component*>& list = passes_[static_cast<int>(pass)];
+    const std::uint8_t bit = Component::IdleBit(pass);
+    const std::size_t count = list.size();
+    bool idle = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *list[i];
+        if (!c.started_ || c.destroying_ || !c.enabled_ || !c.object_->activeInHierarchy_ || c.object_->hidden_)
+            continue;
+        Call(c, what, [&] { f(c); });
+        idle = idle || (c.idle_ & bit) != 0;
+    }
+    if (idle) std::erase_if(list, [bit](const Component* c) { return (c->idle_ & bit) != 0; });
+}
+
 void Engine::RunFrame(float realSeconds) {
     const float dt = clock_.BeginFrame(realSeconds);
 
@@ -89,20 +105,20 @@ void Engine::RunFrame(float realSeconds) {
     while (physicsAccumulator_ + 1e-7 >= Clock::kPhysicsStep) {
         physicsAccumulator_ -= Clock::kPhysicsStep;
         clock_.SetInPhysicsStep(true);
-        ForEachRunning("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        RunPass(Pass::PhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
         RunHooks(Hook::PhysicsStep);
         routines_.ResumePhysicsStep();
         clock_.SetInPhysicsStep(false);
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
 
-    ForEachRunning("OnFrame", [](Component& c) { c.OnFrame(); });
+    RunPass(Pass::Frame, "OnFrame", [](Component& c) { c.OnFrame(); });
     RunHooks(Hook::AfterFrame);
-    ForEachRunning("OnLateFrame", [](Component& c) { c.OnLateFrame(); });
+    RunPass(Pass::LateFrame, "OnLateFrame", [](Component& c) { c.OnLateFrame(); });
 
     RunHooks(Hook::Visibility);
     RunHooks(Hook::BeforeGui);
-    ForEachRunning("OnGui", [](Component& c) { c.OnGui(); });
+    RunPass(Pass::Gui, "OnGui", [](Component& c) { c.OnGui(); });
     RunHooks(Hook::AfterGui);
     RunHooks(Hook::Draw);
     routines_.ResumeEndOfFrame();
@@ -167,6 +183,7 @@ SceneObject* Engine::InstantiateTemplate(std::string_view name, Transform* paren
 void Engine::Register(Component& c) {
     objects_.Register(c);
     components_.push_back(&c);
+    for (auto& list : passes_) list.push_back(&c);
 }
 
 void Engine::EndBatch() {
@@ -324,7 +341,9 @@ void Engine::DestroyPending() {
             list.erase(std::find(list.begin(), list.end(), c));
             objects_.Unregister(*c);
         }
-        std::erase_if(components_, [](Component* c) { return c->object_ == nullptr || c->destroying_; });
+        auto gone = [](Component* c) { return c->object_ == nullptr || c->destroying_; };
+        std::erase_if(components_, gone);
+        for (auto& list : passes_) std::erase_if(list, gone);
         std::erase_if(toStart_, [](Component* c) { return c->destroying_; });
         std::erase_if(toCreate_, [](Component* c) { return c->destroying_; });
         for (Component* c : components) delete c;

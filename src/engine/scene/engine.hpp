@@ -177,6 +177,9 @@ private:
     void Call(Component& c, const char* what, F&& f);
     template <class F>
     void ForEachRunning(const char* what, F&& f);
+    /// One of the per-frame passes: like ForEachRunning over the components that may have work in it.
+    template <class F>
+    void RunPass(Pass pass, const char* what, F&& f);
 
     EngineOptions options_;
     Clock clock_;
@@ -199,8 +202,9 @@ private:
     std::vector<HookEntry> hooks_[static_cast<int>(Hook::Count)];
     std::vector<std::function<void()>> quitSteps_;
 
-    std::vector<Component*> components_;  // creation order
-    std::vector<Component*> toCreate_;    // built in a batch, OnCreate pending
+    std::vector<Component*> components_;                             // creation order
+    std::vector<Component*> passes_[static_cast<int>(Pass::Count)];  // the same, less those found idle in each
+    std::vector<Component*> toCreate_;                               // built in a batch, OnCreate pending
     std::vector<Component*> toStart_;
     std::vector<SceneObject*> objectsToDestroy_;
     std::vector<Component*> componentsToDestroy_;

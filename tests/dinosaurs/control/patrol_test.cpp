@@ -1,6 +1,9 @@
-// A raptor with `AI` set walking its patrol points on a baked mesh, on the real species controller.
+// A raptor with `AI` set walking its patrol points on a baked mesh, on the real species controller: on a square of
+// flat ground, and on a streamed cell's terrain.
 
 #include <fmt/format.h>
+
+#include <optional>
 
 #include "dinosaurs/control/patrol.hpp"
 #include "dinosaurs/dinosaur_fixture.hpp"
@@ -9,16 +12,22 @@
 #include "engine/navigation/nav_agent.hpp"
 #include "engine/navigation/nav_bake.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "support/hill_cell.hpp"
 
 namespace dinosaurs::testing {
 namespace {
 
 class PatrolTest : public DinosaurTest {
 protected:
-    /// A raptor at the origin facing +z with an agent, and a patrol over points at `points`, started.
-    NPCPatrol& Patrol(const std::vector<Vector3>& points, bool forward, bool runner, bool withAgent = true) {
-        engine::SceneObject& dino = Spawn<rap_cs>();
-        BakeGround();
+    /// A raptor at `at` facing +z with an agent, and a patrol over points at `points`, started; on the square, or
+    /// on the hill's cell once `hill_` is set.
+    NPCPatrol& Patrol(const std::vector<Vector3>& points, bool forward, bool runner, bool withAgent = true,
+                      Vector3 at = {}) {
+        engine::SceneObject& dino = Spawn<rap_cs>(at);
+        if (hill_)
+            BakeHill(*hill_);
+        else
+            BakeGround();
         Controller().AI = true;
         dino.SetActive(false);
         if (withAgent) dino.AddComponent<engine::NavMeshAgent>().speed = 3;
@@ -49,6 +58,23 @@ protected:
         nav.AddComponent<engine::NavMeshSurface>().navMesh = "navmesh/Square";
         nav.SetActive(true);
     }
+    /// The hill's cell with its corner at `corner`, baked in its own space as a park cell is, its surface on its root.
+    void BakeHill(Vector3 corner) {
+        engine::Engine& e = *env_->engine;
+        engine::SceneObject& cell = testing_support::HillCell::Build(e, corner);
+        // Only the cell's own ground, as when its scene is baked alone.
+        engine::SceneObject& floor = *e.Find("Ground");
+        floor.SetActive(false);
+        const engine::BakedNavMesh baked = engine::BakeNavMesh(engine::CollectNavGeometry(e, &cell.transform));
+        floor.SetActive(true);
+        ASSERT_TRUE(baked.error.empty()) << baked.error;
+        const auto file = engine::EncodeNavMeshFile(baked.data);
+        env_->content.Write("navmesh/Cell.navmesh", std::string(file.begin(), file.end()));
+        e.Content().AddRoot(env_->content.Path());
+        cell.SetActive(false);
+        cell.AddComponent<engine::NavMeshSurface>().navMesh = "navmesh/Cell";
+        cell.SetActive(true);
+    }
     /// The points approached, in order, over `frames` frames.
     std::vector<int> Visits(NPCPatrol& patrol, int frames) {
         std::vector<int> visits{patrol._currentPatrolIndex};
@@ -59,6 +85,7 @@ protected:
         return visits;
     }
     const std::vector<Vector3> square{{0, 0, 30}, {30, 0, 30}, {30, 0, 0}, {0, 0, 0}};
+    std::optional<Vector3> hill_;
 };
 
 TEST_F(PatrolTest, TheCircuitGoesDownFromTheFirstPointByDefaultAndUpWhenForward) {
@@ -108,6 +135,28 @@ TEST_F(PatrolTest, OnePointLeavesTheDinosaurStanding) {
     EXPECT_EQ(Parameter("State"), 0);
     EXPECT_EQ(Parameter("Idle"), 1);
     EXPECT_NEAR(Body().Position().z, 0, 1e-3f);
+}
+
+TEST_F(PatrolTest, OnTerrainAWalkerGoesRoundAHillTooSteepToClimb) {
+    using testing_support::HillCell;
+    const Vector3 corner{300, 0, -500};
+    hill_ = corner;
+    // The straight way between the two points runs over the top of the hill.
+    const Vector3 near = corner + Vector3{40, HillCell::kGround, 24}, far = corner + Vector3{40, HillCell::kGround, 56};
+    NPCPatrol& patrol = Patrol({far, near}, true, false, true, near);
+    const Vector3 hill = corner + HillCell::kHill;
+    std::vector<int> visits{patrol._currentPatrolIndex};
+    float closest = HillCell::kSize, highest = 0;
+    for (int i = 0; i < 60 * 120 && visits.size() < 3; ++i) {
+        Frames(1);
+        if (patrol._currentPatrolIndex != visits.back()) visits.push_back(patrol._currentPatrolIndex);
+        const Vector3 p = Body().Position();
+        closest = std::min(closest, std::hypot(p.x - hill.x, p.z - hill.z));
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_EQ(visits, (std::vector<int>{0, 1, 0})) << "there and back again";
+    EXPECT_GT(closest, HillCell::kHillRadius);
+    EXPECT_NEAR(highest, HillCell::kGround, 0.2f) << "it climbed the hill";
 }
 
 TEST_F(PatrolTest, WithoutAnAgentThePatrolSaysSoAndWritesNothing) {

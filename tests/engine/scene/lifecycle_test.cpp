@@ -103,6 +103,33 @@ TEST_F(LifecycleTest, CallbacksFollowTheFrameOrder) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a.disable", "a.destroy"}));
 }
 
+// A pass leaves out what a type does not override, and keeps creation order among the rest, frame after frame.
+TEST_F(LifecycleTest, APassCallsWhatOverridesItsCallbackInCreationOrder) {
+    struct FrameOnly : Component {
+        void OnFrame() override { Note(*this, "frame"); }
+    };
+    E().CreateObject("a").AddComponent<Recorder>();
+    E().CreateObject("b").AddComponent<FrameOnly>();
+    auto& later = E().CreateObject("c").AddComponent<Recorder>();
+    later.SetEnabled(false);
+    E().CreateObject("d").AddComponent<Recorder>();
+    E().RunFrame(0.02f);
+    for (int frame = 0; frame < 2; ++frame) {
+        lines.clear();
+        E().RunFrame(0.02f);
+        EXPECT_EQ(lines, (std::vector<std::string>{"a.physics", "d.physics", "a.frame", "b.frame", "d.frame", "a.late",
+                                                   "d.late", "a.gui", "d.gui"}))
+            << frame;
+    }
+    // Disabled until now, it never ran a pass: it takes its place in each.
+    later.SetEnabled(true);
+    E().RunFrame(0.02f);
+    lines.clear();
+    E().RunFrame(0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a.physics", "c.physics", "d.physics", "a.frame", "b.frame", "c.frame",
+                                               "d.frame", "a.late", "c.late", "d.late", "a.gui", "c.gui", "d.gui"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndChildrenFollowParents) {
     SceneObject& parent = E().CreateObject("p");
     SceneObject& child = E().CreateObject("c");
