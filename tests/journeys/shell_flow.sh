@@ -27,7 +27,7 @@ tap /Canvas/ParkButton
 until scene HowToUseExplorePark
 tap /Canvas/ConfirmButton
 until scene ExploreVelmora
-tap /Canvas/BackButton
+tap /LoadingScreen/BackButton
 until scene MainMenu
 tap /Canvas/ParkButton
 until scene ExploreVelmora
@@ -40,7 +40,7 @@ tap /Canvas/ContinueButton
 until scene MainMenu
 tap /Canvas/ParkButton
 until scene ExploreVelmora
-tap /Canvas/BackButton
+tap /LoadingScreen/BackButton
 until scene MainMenu
 tap /Canvas/ParkInfoButton
 until scene HowToUseExplorePark
@@ -59,7 +59,7 @@ tap /Canvas/ParkButton
 until scene HowToUseExplorePark
 tap /Canvas/ConfirmButton
 until scene ExploreVelmoraOld
-tap /Canvas/BackButton
+tap /LoadingScreen/BackButton
 until scene MainMenu
 S
 play warning --data-dir "$work/low" --memory 1999 <<'S'
