@@ -85,9 +85,12 @@ public:
         }
         Frames(2);
         Hold({KeyCode::Space});
-        Frames(4);
+        Frames(6);
         Hold({KeyCode::LeftShift, KeyCode::W});
         Frames(2);
+        // Up above the hills, then on.
+        Hold({KeyCode::Space, KeyCode::W});
+        Frames(4.5f);
         Hold({KeyCode::W});
         Frames(2);
     }
@@ -140,18 +143,24 @@ int main() {
     grid->CellPlayerIsInChanged.Subscribe(engine::Ref<engine::EngineObject>(grid),
                                           [&](activegrid::ActiveGrid&, const auto&) { ++crossings; });
 
-    // Distance flown is counted from the player's forward motion, which an origin shift does not add to.
-    float flown = 0, lastZ = player->transform.Position().z;
+    // Distance flown is the sum of the frames' moves; an origin shift, a jump of cells, adds nothing.
+    float flown = 0;
+    engine::Vector3 last = player->transform.Position();
     std::vector<double> near, far, worstAtCrossing;
     long afterTwoLaps = 0, afterTenLaps = 0;
     int seenCrossings = 0;
     double worst = 0;
     int framesSinceCrossing = -1;
-    while (flown < 52 * kCell) {
+    for (int frame = 0; flown < 52 * kCell; ++frame) {
+        if (frame > 60 * 60 * 15) {
+            std::fprintf(stderr, "velmora_bench_flight: the flight stopped after %.0f m\n", flown);
+            return 1;
+        }
         const double seconds = park.Frame();
-        const float z = player->transform.Position().z;
-        if (z > lastZ) flown += z - lastZ;
-        lastZ = z;
+        const engine::Vector3 at = player->transform.Position();
+        const float step = engine::Distance(at, last);
+        if (step < kCell / 2) flown += step;
+        last = at;
         const int cells = static_cast<int>(flown / kCell);
         if (cells < 2) near.push_back(seconds);
         if (cells >= 50) far.push_back(seconds);

@@ -35,10 +35,10 @@ print /Player
 S
 check first '
 player = [l for l in lines if l.get("name") == "Player"]
-z = [p["position"][2] for p in player]
-steps = [b - a for a, b in zip(z, z[1:])]
+x = [p["position"][0] for p in player]
+steps = [b - a for a, b in zip(x, x[1:])]
 # Forward all the way, but for the shifts, each of which takes two cells back.
-assert sum(1 for s in steps if s < -300) >= 1, ("no origin shift", z)
+assert sum(1 for s in steps if s < -300) >= 1, ("no origin shift", x)
 travelled = sum(s for s in steps if s > 0)
 assert travelled > 3 * 200, ("fewer than three crossings", travelled)
 assert all(p["components"]["AnimationController"]["state"] in ("Ptera|Flight", "Ptera|Glide") for p in player[2:]), \
@@ -55,18 +55,38 @@ open("'"$work"'/last", "w").write(json.dumps(player[-1]["position"]))'
 # An origin shift cannot be seen: on the frame that the world moves back, the camera moves with the player.
 play shift --scene ExploreVelmora --data-dir "$work/shift" <<S
 $takeoff
-wait 14
-$(for i in $(seq 1 120); do echo "wait 0.0167"; echo "print /Player"; echo "print /Main Camera"; done)
+wait 5.5
+$(for i in $(seq 1 240); do echo "wait 0.0167"; echo "print /Player"; echo "print /Main Camera"; done)
 S
 check shift '
 player = [l["position"] for l in lines if l["name"] == "Player"]
 camera = [l["position"] for l in lines if l["name"] == "Main Camera"]
-jumps = [i for i in range(1, len(player)) if abs(player[i][2] - player[i - 1][2]) > 100]
+jumps = [i for i in range(1, len(player)) if abs(player[i][0] - player[i - 1][0]) > 100]
 assert jumps, ("no shift in the window", player[0], player[-1])
 for i in jumps:
     before = [c - p for c, p in zip(camera[i - 1], player[i - 1])]
     after = [c - p for c, p in zip(camera[i], player[i])]
     assert all(abs(a - b) < 1 for a, b in zip(before, after)), ("the camera lagged the shift", before, after)'
+
+# The flyer starts on a lake shore, facing the water: diving into the lake bounces it back up, whatever it is told.
+play water --scene ExploreVelmora --data-dir "$work/water" <<S
+until active /Canvas/Controls
+hold Space
+wait 2
+hold LeftShift W
+wait 1.5
+hold LeftShift
+$(for i in $(seq 1 24); do echo "wait 0.5"; echo "print /Player"; done)
+S
+check water '
+over = [l for l in lines if 250 < l["position"][0] < 350]
+assert over, "never over the lake"
+low = min(l["position"][1] for l in over)
+assert -8 < low < 0, ("it should dip into the water and no deeper", low)
+bounced = [l for l in over if l["components"]["AnimationController"]["parameters"]["State"] == 2]
+assert bounced, "the water never sent it up while its keys said dive"
+after = [l["position"][1] for l in over[over.index(bounced[0]):]]
+assert max(after) > 0, ("it stayed under water", after)'
 
 # The next start resumes where the last one quit, above the ground.
 play again --data-dir "$data" --memory 4096 <<'S'
@@ -152,7 +172,7 @@ S
 check touch '
 start, up, on, turned, down = [l["position"] for l in lines]
 assert up[1] > start[1] + 3, ("the take-off button did not lift the flyer", start, up)
-assert on[2] > up[2] + 3, ("the stick did not fly it on", up, on)
+assert abs(on[0] - up[0]) + abs(on[2] - up[2]) > 3, ("the stick did not fly it on", up, on)
 assert lines[3]["euler"][1] != lines[2]["euler"][1], "the stick did not turn it"
 assert down[1] < turned[1] - 2, ("the dive button did not bring it down", turned, down)'
 
