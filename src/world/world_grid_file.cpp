@@ -16,8 +16,11 @@ bool ReadEnum(const nlohmann::json& j, const char* key, const std::array<const c
     if (!j.contains(key)) return true;
     const auto& v = j[key];
     if (v.is_number_integer()) {
-        out = static_cast<E>(v.get<int>());
-        return true;
+        const auto i = v.get<std::int64_t>();
+        if (i >= 0 && i < static_cast<std::int64_t>(N)) {
+            out = static_cast<E>(i);
+            return true;
+        }
     }
     if (v.is_string())
         for (std::size_t i = 0; i < N; ++i)

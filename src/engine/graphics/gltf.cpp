@@ -263,9 +263,19 @@ Matrix4 NodeMatrix(const tinygltf::Node& n) {
     return Matrix4::TRS(t, r, s);
 }
 
-void Walk(const tinygltf::Model& m, int nodeIndex, const Matrix4& parent, Mesh& mesh, int depth) {
-    if (nodeIndex < 0 || nodeIndex >= static_cast<int>(m.nodes.size())) throw Failure{"a node index is out of range"};
+/// Nodes already placed: a node is in the tree once, so that children listed twice cannot multiply the work.
+using Seen = std::vector<bool>;
+
+void Reach(Seen& seen, int nodeIndex, int depth) {
+    if (nodeIndex < 0 || static_cast<std::size_t>(nodeIndex) >= seen.size())
+        throw Failure{"a node index is out of range"};
     if (depth > 64) throw Failure{"the node tree is deeper than 64 or loops"};
+    if (seen[static_cast<std::size_t>(nodeIndex)]) throw Failure{fmt::format("node {} is reached twice", nodeIndex)};
+    seen[static_cast<std::size_t>(nodeIndex)] = true;
+}
+
+void Walk(const tinygltf::Model& m, int nodeIndex, const Matrix4& parent, Mesh& mesh, int depth, Seen& seen) {
+    Reach(seen, nodeIndex, depth);
     const tinygltf::Node& n = m.nodes[static_cast<std::size_t>(nodeIndex)];
     const Matrix4 world = parent * NodeMatrix(n);
     if (n.mesh >= 0) {
@@ -274,7 +284,12 @@ void Walk(const tinygltf::Model& m, int nodeIndex, const Matrix4& parent, Mesh& 
         for (const tinygltf::Primitive& prim : m.meshes[static_cast<std::size_t>(n.mesh)].primitives)
             AppendPrimitive(m, prim, {world}, mesh, shared);
     }
-    for (int child : n.children) Walk(m, child, world, mesh, depth + 1);
+    for (int child : n.children) Walk(m, child, world, mesh, depth + 1, seen);
+}
+
+/// A node's name in the tree: its own, or "node" and its index when it has none.
+std::string NodeName(const tinygltf::Node& n, int index) {
+    return n.name.empty() ? fmt::format("node{}", index) : n.name;
 }
 
 bool NoImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
@@ -321,8 +336,8 @@ bool ReadModel(const std::vector<unsigned char>& bytes, tinygltf::Model& model, 
 }
 
 const tinygltf::Node& NodeNamed(const tinygltf::Model& m, std::string_view name) {
-    for (const tinygltf::Node& n : m.nodes)
-        if (n.name == name) return n;
+    for (std::size_t i = 0; i < m.nodes.size(); ++i)
+        if (NodeName(m.nodes[i], static_cast<int>(i)) == name) return m.nodes[i];
     throw Failure{fmt::format("has no node '{}'", name)};
 }
 
@@ -379,8 +394,9 @@ DecodedMesh DecodeGltf(const std::vector<unsigned char>& bytes, const std::strin
             AppendNode(model, NodeNamed(model, std::string_view(name).substr(hash + 1)), *mesh);
         } else if (!model.scenes.empty()) {
             if (sceneIndex >= static_cast<int>(model.scenes.size())) throw Failure{"the default scene does not exist"};
+            Seen seen(model.nodes.size());
             for (int node : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes)
-                Walk(model, node, Matrix4{}, *mesh, 0);
+                Walk(model, node, Matrix4{}, *mesh, 0, seen);
         } else {
             for (const tinygltf::Mesh& gm : model.meshes) {
                 SharedVertices shared;
@@ -433,16 +449,18 @@ int LevelOf(const std::string& name) {
 struct TreeBuilder {
     const tinygltf::Model& m;
     const std::string& file;
-    std::vector<std::pair<int, std::string>> levels;  // level, node name
+    std::vector<std::pair<int, std::string>> levels;  // level, path of the node below the tree's top
     float size = 0;
+    Seen seen = Seen(m.nodes.size());
 
-    nlohmann::json Node(int index, int depth) {
-        if (index < 0 || index >= static_cast<int>(m.nodes.size())) throw Failure{"a node index is out of range"};
-        if (depth > 64) throw Failure{"the node tree is deeper than 64 or loops"};
+    nlohmann::json Node(int index, int depth, const std::string& parentPath) {
+        Reach(seen, index, depth);
         const tinygltf::Node& n = m.nodes[static_cast<std::size_t>(index)];
         if (n.name.find_first_of("/#") != std::string::npos)
             throw Failure{fmt::format("node name '{}' holds a '/' or a '#'", n.name)};
-        nlohmann::json out = {{"name", n.name.empty() ? fmt::format("node{}", index) : n.name}};
+        const std::string name = NodeName(n, index);
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        nlohmann::json out = {{"name", name}};
         // A skinned node's own transform moves nothing: its vertices follow the joints alone.
         if (n.skin < 0) {
             Vector3 t, s = Vector3::One();
@@ -461,16 +479,16 @@ struct TreeBuilder {
             out["scale"] = {s.x, s.y, s.z};
         }
         if (n.mesh >= 0) {
-            const std::string mesh = file + "#" + out["name"].get<std::string>();
+            const std::string mesh = file + "#" + name;
             out["components"] = nlohmann::json::array(
                 {n.skin >= 0 ? nlohmann::json{{"type", "SkinnedMeshRenderer"}, {"sharedMesh", mesh}}
                              : nlohmann::json{{"type", "MeshRenderer"}, {"mesh", mesh}}});
             if (const int level = LevelOf(n.name); level >= 0) {
-                levels.emplace_back(level, n.name);
+                levels.emplace_back(level, path);
                 if (level == 0) size = std::max(size, ExtentOf(n));
             }
         }
-        for (int child : n.children) out["children"].push_back(Node(child, depth + 1));
+        for (int child : n.children) out["children"].push_back(Node(child, depth + 1, path));
         return out;
     }
 
@@ -504,7 +522,7 @@ Decoded DecodeModelFile(const std::vector<unsigned char>& bytes, const std::stri
         const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
         if (sceneIndex >= static_cast<int>(model.scenes.size())) throw Failure{"has no scene"};
         for (int node : model.scenes[static_cast<std::size_t>(sceneIndex)].nodes)
-            root["children"].push_back(tree.Node(node, 0));
+            root["children"].push_back(tree.Node(node, 0, ""));
         // Meshes named "_LOD0", "_LOD1", ... make a level-of-detail group of the whole tree, finest first.
         if (!tree.levels.empty()) {
             std::sort(tree.levels.begin(), tree.levels.end());

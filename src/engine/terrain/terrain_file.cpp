@@ -1,5 +1,7 @@
 #include "engine/terrain/terrain_file.hpp"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/resources.hpp"
@@ -20,6 +22,9 @@ Decoded DecodeTerrain(const std::vector<unsigned char>& bytes, const std::string
         if (resolution < 2 || resolution > 4097 || alphamapResolution < 1 || alphamapResolution > 4096 || layers < 1 ||
             layers > 32)
             return {nullptr, "field 'resolution', 'alphamapResolution' or 'alphamapLayers': out of range"};
+        // The paint is made whole before any list is read, so a few bytes must not ask for gigabytes of it.
+        if (std::int64_t{alphamapResolution} * alphamapResolution * layers > 4096 * 4096)
+            return {nullptr, "fields 'alphamapResolution' and 'alphamapLayers': more than 4096 × 4096 paint weights"};
         if (size.size() != 3 || !(size[0] > 0) || !(size[1] >= 0) || !(size[2] > 0))
             return {nullptr, "field 'size': expected three positive numbers"};
         auto data =

@@ -27,15 +27,17 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-/// A glTF with one triangle (0,0,1) (1,0,1) (0,1,1) and indices 0 1 2; the numbers are the liar's knobs.
-std::vector<unsigned char> Triangle(int positionCount = 3, int indexValue = 2, int viewLength = 36) {
+/// A glTF with one triangle (0,0,1) (1,0,1) (0,1,1) and indices 0 1 2; the numbers are the liar's knobs, and
+/// `nodes` the node list, whose first node is the scene's root.
+std::vector<unsigned char> Triangle(int positionCount = 3, int indexValue = 2, int viewLength = 36,
+                                    const std::string& nodes = R"([{"mesh":0}])") {
     std::vector<unsigned char> buffer(36 + 12);
     const float p[9] = {0, 0, 1, 1, 0, 1, 0, 1, 1};
     std::memcpy(buffer.data(), p, 36);
     const std::uint32_t idx[3] = {0, 1, static_cast<std::uint32_t>(indexValue)};
     std::memcpy(buffer.data() + 36, idx, 12);
-    const std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-                             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],)"
+    const std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":)" + nodes +
+                             R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],)"
                              R"("buffers":[{"byteLength":48,"uri":"data:application/octet-stream;base64,)" +
                              Base64(buffer) + R"("}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" +
                              std::to_string(viewLength) +
@@ -80,6 +82,20 @@ TEST(Gltf, LyingFilesAreRefusedWithTheirReason) {
         EXPECT_NE(d.error.find(c.reason), std::string::npos) << d.error;
         EXPECT_FALSE(d.error.empty());
     }
+}
+
+// A node listed twice would be walked once for every path to it: 2^40 times for these 41 nodes.
+TEST(Gltf, ANodeReachedTwiceIsRefusedRatherThanWalkedOnEveryPath) {
+    std::string nodes = "[";
+    for (int i = 1; i <= 40; ++i) nodes += R"({"children":[)" + std::to_string(i) + "," + std::to_string(i) + "]},";
+    nodes += R"({"mesh":0}])";
+    const std::vector<unsigned char> bytes = Triangle(3, 2, 36, nodes);
+    const engine::DecodedMesh whole = engine::DecodeGltf(bytes, "models/Test");
+    EXPECT_FALSE(whole.mesh);
+    EXPECT_EQ(whole.error, "node 40 is reached twice");
+    const engine::Decoded tree = engine::DecodeModelFile(bytes, "models/Test");
+    EXPECT_FALSE(tree.asset);
+    EXPECT_EQ(tree.error, "node 40 is reached twice");
 }
 
 TEST(Gltf, TexturePathsStayInsideTheContent) {

@@ -160,4 +160,42 @@ TEST(ModelFile, AModelInASceneBringsItsBonesRenderersAndLevels) {
     EXPECT_NEAR(b.Min().y, 0, 0.5f);
 }
 
+// Meshes below a top node, as an artist's export has them: the levels are found by their paths, and a mesh node
+// without a name is drawn under the name the tree gives it.
+TEST(ModelFile, NestedLevelsAndUnnamedMeshNodesAreDrawn) {
+    const float positions[9] = {0, 0, 1, 1, 0, 1, 0, 1, 1};
+    std::vector<unsigned char> buffer(36);
+    std::memcpy(buffer.data(), positions, 36);
+    testing_support::TestEngine env;
+    env.content.Write("models/Nest.gltf",
+                      R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],)"
+                      R"("nodes":[{"name":"Top","children":[1,2,3]},{"name":"Nest_LOD0","mesh":0},)"
+                      R"({"name":"Nest_LOD1","mesh":0},{"mesh":0}],)"
+                      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+                      R"("buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" +
+                          Base64(buffer) +
+                          R"("}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+                          R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}]})");
+    env.content.Write("scenes/Nest.json", R"({"objects": [{"name": "Nest", "model": "models/Nest"}]})");
+    engine::Engine& e = env.Make();
+    engine::RegisterGraphicsLoaders(e.GetResources());
+    engine::RegisterGraphicsComponents(e.Types());
+    ASSERT_TRUE(e.Scenes().LoadNow("Nest"));
+    env.Frames(1);
+    EXPECT_EQ(env.log, "");
+    engine::SceneObject* nest = e.Find("Nest");
+    ASSERT_NE(nest, nullptr);
+    engine::LodGroup* lods = nest->GetComponent<engine::LodGroup>();
+    ASSERT_NE(lods, nullptr);
+    ASSERT_EQ(lods->levels.size(), 2u);
+    ASSERT_EQ(lods->levels[1].renderers.size(), 1u);
+    EXPECT_EQ(lods->levels[1].renderers[0]->Object().name, "Nest_LOD1");
+    engine::Transform* unnamed = nest->transform.Find("Top/node3");
+    ASSERT_NE(unnamed, nullptr);
+    auto* r = unnamed->Object().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->mesh);
+    EXPECT_EQ(r->mesh->IndexCount(), 3u);
+}
+
 }  // namespace

@@ -352,6 +352,8 @@ TEST(TerrainFile, TilesAreReadFromTheContentAndBadOnesRefused) {
     std::ofstream(dir / "terrains" / "Hill.json")
         << R"({"resolution": 2, "size": [10, 4, 10], "heights": [0, 0, 0, 1], "alphamapLayers": 2})";
     std::ofstream(dir / "terrains" / "Bad.json") << R"({"resolution": 2, "heights": [0, 1]})";
+    // Two gigabytes of paint asked for in a line.
+    std::ofstream(dir / "terrains" / "Huge.json") << R"({"alphamapResolution": 4096, "alphamapLayers": 32})";
     EngineOptions options;
     options.contentRoots = {dir.string()};
     Engine engine(options);
@@ -362,7 +364,8 @@ TEST(TerrainFile, TilesAreReadFromTheContentAndBadOnesRefused) {
     EXPECT_EQ(hill->GetInterpolatedHeight(1, 1), 4);
     EXPECT_EQ(hill->AlphamapLayers(), 2);
     EXPECT_EQ(engine.GetResources().Load<TerrainData>("Bad"), nullptr);
-    EXPECT_EQ(engine.GetLog().Count(LogLevel::Warning), 1);
+    EXPECT_EQ(engine.GetResources().Load<TerrainData>("Huge"), nullptr);
+    EXPECT_EQ(engine.GetLog().Count(LogLevel::Warning), 2);
     std::filesystem::remove_all(dir);
 }
 
