@@ -7,40 +7,21 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "allocations.hpp"
 #include "app/program.hpp"
 #include "engine/animation/animation_controller.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "pose_floor.hpp"
-
-namespace {
-
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -121,11 +102,9 @@ int main() {
         few[i] = small.Round();
         many[i] = large.Round();
     }
-    allocations = 0;
-    counting = true;
+    bench::StartCountingAllocations();
     large.Frames(kFramesPerRound);
-    counting = false;
-    const long steady = allocations / kFramesPerRound;
+    const long steady = bench::StopCountingAllocations() / kFramesPerRound;
     const int bones = small.Bones();
     if (bones == 0) {
         std::fprintf(stderr, "herd_bench: the raptor has no skeleton; are the stand-ins built?\n");

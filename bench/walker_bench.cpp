@@ -5,37 +5,18 @@
 //   walker_steady_allocations  operator-new allocations in 100 steady steps of walking
 // Each time is the median of rounds that alternate with the same frames without the player.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "activegrid/character_motor.hpp"
+#include "allocations.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/scene/engine.hpp"
-
-namespace {
-
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,11 +79,10 @@ int main() {
         few.push_back(sparse.Round() - sparseFloor.Round());
         many.push_back(dense.Round() - denseFloor.Round());
     }
-    allocations = 0;
-    counting = true;
+    bench::StartCountingAllocations();
     dense.Steps(100);
-    counting = false;
+    const long steady = bench::StopCountingAllocations();
     std::printf("walker_step_us %.2f\n", Median(many));
     std::printf("walker_growth %.2f\n", Median(many) / Median(few));
-    std::printf("walker_steady_allocations %ld\n", allocations.load());
+    std::printf("walker_steady_allocations %ld\n", steady);
 }

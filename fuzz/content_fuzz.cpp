@@ -6,9 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/program.hpp"
-#include "engine/scene/engine.hpp"
-#include "engine/scene/scene_manager.hpp"
+#include "fuzz_engine.hpp"
 #include "world/world.hpp"
 
 namespace {
@@ -68,12 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     std::ofstream(content / "scenes" / "Fuzz.json") << kind.scene;
 
-    engine::EngineOptions options;
-    options.contentRoots = {content.string()};
-    options.fixedTimeline = true;
-    engine::Engine engine(options);
-    engine.GetLog().echo = false;
-    app::RegisterComponents(engine);
+    const auto e = fuzz::MakeEngine(content);
+    engine::Engine& engine = *e;
     if (!engine.Scenes().LoadNow("Fuzz")) return 0;
     if (&kind == &kKinds[2]) Stream(engine);
     for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60.0f);

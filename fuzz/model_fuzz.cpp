@@ -7,9 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/program.hpp"
-#include "engine/scene/engine.hpp"
-#include "engine/scene/scene_manager.hpp"
+#include "fuzz_engine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path content = [] {
@@ -30,13 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(content / "models" / (binary ? "Fuzz.gltf" : "Fuzz.glb"));
     std::ofstream(content / "models" / (binary ? "Fuzz.glb" : "Fuzz.gltf"), std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    engine::EngineOptions options;
-    options.contentRoots = {content.string()};
-    options.fixedTimeline = true;
-    engine::Engine engine(options);
-    engine.GetLog().echo = false;
-    app::RegisterComponents(engine);
-    if (engine.Scenes().LoadNow("Fuzz"))
-        for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60.0f);
+    fuzz::PlayScene(*fuzz::MakeEngine(content), 3);
     return 0;
 }

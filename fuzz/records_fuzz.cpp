@@ -12,8 +12,7 @@
 #include "activegrid/active_grid.hpp"
 #include "activegrid/boundary_monitor.hpp"
 #include "activegrid/component_manager.hpp"
-#include "app/program.hpp"
-#include "engine/scene/engine.hpp"
+#include "fuzz_engine.hpp"
 #include "world/loaders.hpp"
 #include "world/sub_controllers.hpp"
 #include "world/world.hpp"
@@ -28,12 +27,7 @@ struct Scene {
     activegrid::ComponentManager* manager = nullptr;
 
     explicit Scene(const std::filesystem::path& content) {
-        engine::EngineOptions options;
-        options.contentRoots = {content.string()};
-        options.fixedTimeline = true;
-        engine = std::make_unique<engine::Engine>(options);
-        engine->GetLog().echo = false;
-        app::RegisterComponents(*engine);
+        engine = fuzz::MakeEngine(content);
         world::World& w = World(3);
         world::World& prototype = World(50);
         activegrid::ActiveGrid& g = Grid(8, w);

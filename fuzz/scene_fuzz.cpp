@@ -5,9 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/program.hpp"
-#include "engine/scene/engine.hpp"
-#include "engine/scene/scene_manager.hpp"
+#include "fuzz_engine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path content = [] {
@@ -20,13 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     std::ofstream(content / "scenes" / "Fuzz.json", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    engine::EngineOptions options;
-    options.contentRoots = {content.string()};
-    options.fixedTimeline = true;
-    engine::Engine engine(options);
-    engine.GetLog().echo = false;
-    app::RegisterComponents(engine);
-    if (engine.Scenes().LoadNow("Fuzz"))
-        for (int i = 0; i < 3; ++i) engine.RunFrame(1.0f / 60.0f);
+    fuzz::PlayScene(*fuzz::MakeEngine(content), 3);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/script.hpp"
+#include "fuzz_engine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parsed = app::ParseScript("fuzz", std::string(reinterpret_cast<const char*>(data), size));

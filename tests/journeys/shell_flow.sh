@@ -2,21 +2,7 @@
 # The way from the first scene to each mode, through the real program, across restarts.
 set -uo pipefail
 velmora=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-play() {  # play NAME ARGS... < script: runs the script, keeps its output in $work/NAME.out
-    local name=$1
-    shift
-    cat > "$work/$name.script"
-    if ! "$velmora" --headless --no-sound --script "$work/$name.script" "$@" > "$work/$name.out" 2> "$work/$name.err"; then
-        echo "journey '$name' failed:"; cat "$work/$name.err"; failures=$((failures + 1))
-    fi
-    if grep -E '^(error|warning):' "$work/$name.err" | grep -v 'no sound' | grep -q .; then
-        echo "journey '$name' logged problems:"; grep -E '^(error|warning):' "$work/$name.err"; failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/journey.sh"
 
 data=$work/first
 play first-park --data-dir "$data" --memory 4096 <<'S'
@@ -151,4 +137,4 @@ print
 S
 done
 
-[ "$failures" -eq 0 ]
+finish
