@@ -1,43 +1,56 @@
 #!/usr/bin/env bash
-# Seeded random play from the first scene: taps anywhere, held keys and mouse buttons, pointer moves and waits,
-# for a number of minutes of game time (the second argument, 2 by default; the third is the seed). Nothing may
-# crash, leak, hang, log an error or warning, or leave the player in a scene without a way on: every scene it
-# reaches must still answer, and the run must end by its script.
+# Seeded random play from the first scene: taps anywhere, held keys and mouse buttons, pointer moves and waits, for
+# a number of minutes of game time (the second argument, 2 by default; the third is the seed), in sittings of two
+# minutes over one data folder, so that a tap on Quit only ends its sitting. Nothing may crash, leak, hang or log an
+# error or warning, and the play must get beyond the first scene.
 set -uo pipefail
 velmora=$1
 minutes=${2:-2}
 seed=${3:-1}
 . "$(dirname "$0")/journey.sh"
 
-python3 - "$minutes" "$seed" > "$work/random-play.txt" <<'P'
+python3 - "$minutes" "$seed" "$work" <<'P'
 import random, sys
-minutes, seed = float(sys.argv[1]), int(sys.argv[2])
+minutes, seed, work = float(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+sitting, out = 0, None
+def begin():
+    global sitting, out
+    sitting += 1
+    out = open(f"{work}/sitting-{sitting:03}.txt", "w")
+    print("grant camera", file=out)
+begin()
 rng = random.Random(seed)
 keys = ["W", "A", "S", "D", "Space", "LeftShift", "K", "1", "2", "3", "4", "5", "6", "7", "E", "Mouse0", "Mouse1",
         "Mouse2"]
-print("grant camera")
 t = 0.0
 while t < minutes * 60:
+    if t >= sitting * 120:
+        print("hold", file=out)
+        print("print", file=out)
+        begin()
     r = rng.random()
     if r < 0.35:
-        print(f"tap {rng.randrange(0, 1280)} {rng.randrange(0, 720)}")
+        print(f"tap {rng.randrange(0, 1280)} {rng.randrange(0, 720)}", file=out)
     elif r < 0.55:
-        print("hold " + " ".join(rng.sample(keys, rng.randrange(0, 4))))
+        print("hold " + " ".join(rng.sample(keys, rng.randrange(0, 4))), file=out)
     elif r < 0.7:
-        print(f"point {rng.randrange(0, 1280)} {rng.randrange(0, 720)}")
+        print(f"point {rng.randrange(0, 1280)} {rng.randrange(0, 720)}", file=out)
     else:
         wait = round(rng.uniform(0.05, 3), 2)
-        print(f"wait {wait}")
+        print(f"wait {wait}", file=out)
         t += wait
     if rng.random() < 0.05:
-        print("print")
-print("hold")
-print("wait 1")
-print("print")
+        print("print", file=out)
+print("hold", file=out)
+print("print", file=out)
 P
-play random --seed "$seed" --memory 4096 < "$work/random-play.txt"
+for sitting in "$work"/sitting-*.txt; do
+    name=$(basename "$sitting" .txt)
+    play "$name" --seed "$seed" --memory 4096 --data-dir "$work/data" < "$sitting"
+    cat "$work/$name.out" >> "$work/random.out"
+done
 check random '
-assert lines and lines[-1]["scene"], "the run printed nothing at its end"
+assert lines, "the play printed nothing"
 scenes = {l["scene"] for l in lines}
 print("scenes reached:", ", ".join(sorted(scenes)))
 assert len(scenes) > 1, ("it never left the first scene", scenes)'
