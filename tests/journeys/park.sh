@@ -187,9 +187,14 @@ visits() {
 for n in 2 10; do
     cp -r "$data" "$work/visits-$n"
     visits "$n" > "$work/visits-$n.script"
-    /usr/bin/time -f %M -o "$work/visits-$n.rss" "$velmora" --headless --no-sound --scene MainMenu \
-        --data-dir "$work/visits-$n" --memory 4096 --script "$work/visits-$n.script" > "$work/visits-$n.out" 2>/dev/null ||
-        { echo "journey 'visits-$n' failed"; failures=$((failures + 1)); }
+    # The run's peak resident memory, in kilobytes, as its parent sees it.
+    python3 - "$work/visits-$n" "$velmora" --headless --no-sound --scene MainMenu --data-dir "$work/visits-$n" \
+        --memory 4096 --script "$work/visits-$n.script" <<'P' || { echo "journey 'visits-$n' failed"; failures=$((failures + 1)); }
+import resource, subprocess, sys
+run = subprocess.run(sys.argv[2:], stdout=open(sys.argv[1] + ".out", "w"), stderr=subprocess.DEVNULL)
+open(sys.argv[1] + ".rss", "w").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
+sys.exit(run.returncode)
+P
 done
 check visits-10 '
 for scene in ("ExploreVelmora", "MainMenu"):
