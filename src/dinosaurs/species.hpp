@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dinosaurs {
@@ -119,6 +120,41 @@ struct Row {
     bool liftByTakeOff = false;      ///< scaled by `takeOffStrength`
     bool forwardByStrength = false;  ///< scaled by `forwardStrength`
 };
+
+// Rows that several groups share.
+
+/// A side step that drifts by a thousandth of the scale a step; `direction` -1 drifts the other way.
+inline Row SideStep(std::string_view state, const std::vector<Cue>& steps, float direction = 1) {
+    return {.when = {Either(state)},
+            .velZ = 0.001f,
+            .turn = 1,
+            .axis = Axis::Side,
+            .direction = direction,
+            .sounds = {{{}, steps}}};
+}
+/// The rise, late in either jump up.
+inline Row JumpRise() {
+    return {.when = {Current("RunJumpUp").After(0.4), Current("StandJumpUp").After(0.4)},
+            .velZ = 0,
+            .rateZ = 0.001f,
+            .vertical = VerticalSpeed::Set,
+            .velY = 0.36f,
+            .turn = 1,
+            .lift = true,
+            .sounds = {}};
+}
+/// The fall while `when` holds: the vertical speed towards -0.8 at `rate`.
+inline Row JumpFall(When when, float rate, std::vector<CueSet> sounds = {}) {
+    return {.when = {when},
+            .velZ = 0,
+            .rateZ = 0.001f,
+            .vertical = VerticalSpeed::Toward,
+            .velY = -0.8f,
+            .rateY = rate,
+            .turn = 1,
+            .lift = true,
+            .sounds = std::move(sounds)};
+}
 
 /// A linear mix of the look and sway angles: pitch, yaw, roll, balance, flight roll and flight pitch.
 struct Mix {

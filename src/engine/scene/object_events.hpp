@@ -10,20 +10,18 @@ namespace engine {
 
 class ComponentTypes;
 
-/// Raises `onStart` once, when it starts; `onEnable` and `onDisable` each time its object becomes active or
-/// inactive (the first activation included), but not as it is destroyed.
+/// Raises `onStart` once, when it starts, and `onDisable` each time its object becomes inactive, but not as it is
+/// destroyed.
 class ObjectEvents final : public Component {
 public:
-    Event<> onStart, onEnable, onDisable;
+    Event<> onStart, onDisable;
 
     static void Describe(Fields<ObjectEvents>& f) {
-        f("onStart", &ObjectEvents::onStart)("onEnable", &ObjectEvents::onEnable)("onDisable",
-                                                                                  &ObjectEvents::onDisable);
+        f("onStart", &ObjectEvents::onStart)("onDisable", &ObjectEvents::onDisable);
     }
 
 private:
     void OnStart() override { onStart.Raise(); }
-    void OnEnable() override { onEnable.Raise(); }
     void OnDisable() override {
         if (!IsBeingDestroyed()) onDisable.Raise();
     }

@@ -82,7 +82,6 @@ public:
     /// One watcher at most, told when the pose or an ancestor's changes after the world pose was last read; null
     /// stops the watching. The watcher must outlive the watching.
     void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
-    TransformWatcher* Watcher() const { return watcher_; }
 
 private:
     void MarkMoved();
