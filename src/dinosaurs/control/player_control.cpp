@@ -71,7 +71,13 @@ void FlyingDinoController::RotateDinosaurToQuaternion(engine::Quaternion target)
     DinoController::RotateDinosaurToQuaternion(target);
 }
 
-void TerrainLimit::OnCreate() { dinoController = GetComponent<DinoController>(); }
+void TerrainLimit::OnCreate() {
+    // The flyer's own control first, so that its keys are locked before the turn.
+    if (FlyingDinoController* flying = GetComponent<FlyingDinoController>())
+        dinoController = static_cast<DinoController*>(flying);
+    else
+        dinoController = GetComponent<DinoController>();
+}
 
 void TerrainLimit::OnTriggerEnter(engine::Component& other) {
     DinoController* controller = dinoController.TryGet();

@@ -65,7 +65,8 @@ private:
     engine::Ref<PlayerFlyer> pteraCS;
 };
 
-/// Turns its dinosaur towards a fixed point when it touches an object tagged "LimitWall".
+/// Turns its dinosaur towards a fixed point when it touches an object tagged "LimitWall", through the object's
+/// `FlyingDinoController` when it has one, else its `DinoController`.
 class TerrainLimit final : public engine::Component {
 public:
     /// The point that the walls turn dinosaurs towards.

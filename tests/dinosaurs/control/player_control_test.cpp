@@ -107,6 +107,27 @@ TEST_F(FlyingControlTest, AboveItsCeilingTheFlyerIsPushedDownOnceALock) {
     EXPECT_TRUE(Locked());
 }
 
+TEST_F(FlyingControlTest, AWallTurnsTheFlyerThroughItsFlyingControlAndLocksItsKeys) {
+    engine::SceneObject& dino = Spawn<ptera_cs>({0, 10, 0});
+    dino.GetComponent<ptera_cs>()->waterOffset = -10;
+    dino.SetActive(false);
+    auto& plain = dino.AddComponent<DinoController>();  // before the flyer's, which the wall still prefers
+    auto& flying = dino.AddComponent<FlyingDinoController>();
+    dino.AddComponent<TerrainLimit>();
+    dino.SetActive(true);
+    Frames(1);
+    engine::SceneObject& wall = env_->engine->CreateObject("Wall");
+    wall.tag = "LimitWall";
+    wall.transform.SetPosition({0, 11, 0});
+    auto& box = wall.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = {4, 4, 4};
+    Frames(2);
+    EXPECT_TRUE(flying.IsRotating());
+    EXPECT_FALSE(plain.IsRotating());
+    EXPECT_TRUE(Locked());
+}
+
 TEST_F(FlyingControlTest, EveryForcedTurnLocksTheKeysEvenWhenTheTurnIsRefused) {
     FlyingDinoController& control = Flyer(10);
     control.disabledInputSeconds = 1;
