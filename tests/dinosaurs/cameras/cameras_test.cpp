@@ -245,5 +245,27 @@ TEST_F(CameraTest, TheSmallScriptsMoveAsTheirAxesAndTargetsSay) {
     ExpectNear(flyer.transform.Position(), {30 * kStep, 0, 30 * kStep});
 }
 
+TEST_F(CameraTest, AStopCameraTellsWhenItTouchesTheGroundByItsExactName) {
+    Spawn<rap_cs>({0, 0, 50});
+    Frames(1);
+    engine::SceneObject& ledge = env_->engine->CreateObject("Ground ledge");
+    ledge.transform.SetPosition({100, 50, 0});
+    ledge.AddComponent<engine::BoxCollider>().size = {10, 10, 10};
+    for (const Vector3 at : {Vector3{0, 0, 0}, Vector3{100, 50, 0}}) {
+        engine::SceneObject& o = env_->engine->CreateObject("Camera");
+        o.transform.SetPosition(at);
+        auto& sphere = o.AddComponent<engine::SphereCollider>();
+        sphere.isTrigger = true;
+        sphere.radius = 1;
+        auto& body = o.AddComponent<engine::RigidBody>();  // a contact needs a body on one side
+        body.useGravity = false;
+        body.isKinematic = true;
+        o.AddComponent<StopCamera>();
+    }
+    env_->log.clear();
+    Frames(5);
+    EXPECT_EQ(env_->log, "Ground\n") << "once, when the contact began; the ledge's name only begins with it";
+}
+
 }  // namespace
 }  // namespace dinosaurs::testing

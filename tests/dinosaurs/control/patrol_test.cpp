@@ -182,5 +182,34 @@ TEST_F(PatrolTest, ABadIndexOrAGonePointIsToldOnceAndThePatrolGoesOn) {
     EXPECT_EQ(lines, 1) << env_->log;
 }
 
+TEST_F(PatrolTest, AMoverGoesToItsOneDestinationAndSaysWhenItCannot) {
+    const struct {
+        bool agent, destination;
+        const char* told;
+    } cases[] = {{true, true, "(20.00, 0.00, 10.00)"},
+                 {true, false, "Destination is not found"},
+                 {false, true, "Navmesh agent component not attached to Dino"}};
+    for (const auto& c : cases) {
+        Reset();
+        engine::SceneObject& dino = Spawn<rap_cs>();
+        BakeGround();
+        Controller().AI = true;
+        engine::SceneObject& goal = env_->engine->CreateObject("Goal");
+        goal.transform.SetPosition({20, 0, 10});
+        dino.SetActive(false);
+        if (c.agent) dino.AddComponent<engine::NavMeshAgent>().speed = 3;
+        auto& mover = dino.AddComponent<NPCMovement>();
+        if (c.destination) mover._destination = &goal;
+        dino.SetActive(true);
+        Frames(60 * 10);
+        EXPECT_NE(env_->log.find(c.told), std::string::npos) << c.told << "\n" << env_->log;
+        const Vector3 at = Body().Position();
+        if (c.agent && c.destination)
+            EXPECT_LT(engine::Distance(at, {20, at.y, 10}), 2) << "it went there";
+        else
+            EXPECT_LT(engine::Distance(at, {0, at.y, 0}), 0.01f) << c.told << ": it stays";
+    }
+}
+
 }  // namespace
 }  // namespace dinosaurs::testing
