@@ -179,6 +179,37 @@ TEST_F(LimitedControlsTest, AnActionPulsesItsParameterForTheRestOfTheFrame) {
     }
 }
 
+TEST_F(LimitedControlsTest, WithoutAGraphEachActionSaysSoAndStillSoundsWithoutAnAnimatorNothingHappens) {
+    const struct {
+        bool animator;
+        const char* told;
+        int lines, sounds;
+    } cases[] = {{true, "Could not find the idle animation.", 2, 2}, {false, "The animator doesn't exist.", 2, 0}};
+    for (const auto& c : cases) {
+        Reset();
+        Spawn<rap_cs>();
+        engine::SceneObject& statue = env_->engine->CreateObject("Statue");
+        statue.SetActive(false);
+        if (c.animator) statue.AddComponent<engine::AnimationController>();  // with no graph
+        statue.AddComponent<engine::AudioSource>();
+        auto& display = statue.AddComponent<DinoControlsLimitedSkin>();
+        display.actionSounds = {env_->engine->GetResources().Load<engine::AudioClip>("dinosaurs/sounds/Smallstep")};
+        statue.SetActive(true);
+        EXPECT_EQ(env_->log.find("Please add an animator controller!") != std::string::npos, c.animator);
+        Frames(1);
+        TakePlayed();
+        display.ExecuteAction();
+        display.ExecuteAction();  // the name is chosen again, and not found again
+        Frames(1);
+        int lines = 0;
+        for (std::size_t at = env_->log.find(c.told); at != std::string::npos; at = env_->log.find(c.told, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.lines) << c.told;
+        EXPECT_EQ(TakePlayed().size(), static_cast<std::size_t>(c.sounds)) << c.told;
+        EXPECT_EQ(display.ActionParameter(), "") << c.told;
+    }
+}
+
 TEST_F(LimitedControlsTest, TooFewSkinsAreAnErrorOnlyWhereThreeAreInsistedOn) {
     const struct {
         bool insists;
