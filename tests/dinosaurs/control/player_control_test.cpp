@@ -59,6 +59,7 @@ TEST_F(PlayerControlTest, ALimitWallTurnsTheDinosaurTowardsTheFixedPointAndWater
     auto& control = dino.AddComponent<DinoController>();
     dino.AddComponent<TerrainLimit>();
     Water();
+    env_->engine->Find("Water")->AddComponent<UnderWater>();  // a marker only
     Frames(5);
     EXPECT_FALSE(control.IsRotating()) << "water is not a wall";
     engine::SceneObject& wall = env_->engine->CreateObject("Wall");
