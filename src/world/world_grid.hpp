@@ -52,6 +52,9 @@ public:
     bool loadPrefabsFromResourcesFolder = true;
     bool showGridHelpFoldout = true, showNewDataSetFoldout = true, showOldDataSetFoldout = false;
     std::shared_ptr<NamingConvention> namingConvention;
+    /// A naming convention asset named in the grid's file ("naming/NAME"); a world reads it when it sets up its
+    /// naming, unless `namingConvention` is set already.
+    std::string namingConventionName;
     float defaultColumnWidth = 500, defaultRowLength = 500, defaultLayerHeight = 500, setValue = 500;
     /// Fractions of the cell's size per axis; zero for terrain.
     engine::Vector3 positionOffset;

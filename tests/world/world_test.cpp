@@ -201,6 +201,36 @@ TEST_F(WorldTest, AWorldPlacedInASceneStreamsItsGridFromTheContent) {
     EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
+// A grid file may name its naming convention; one that cannot be read costs a line and the default is used.
+TEST_F(WorldTest, AGridFileMayNameItsNamingConvention) {
+    std::filesystem::create_directories(dir / "grids");
+    std::filesystem::create_directories(dir / "naming");
+    Write("naming/Dashed.json", R"({"format": "%g-%y-%x", "numberingStartsAt0": true})");
+    const std::string data = R"("rows": 2, "columns": 2, "rowLengths": [50], "columnWidths": [50], "cellObjectType": 1,
+        "emptyGridLocations": [false, false, false, false], "rangeTemplates": [{}])";
+    Write("grids/Dashed.json", "{" + data + R"(, "namingConvention": "Dashed"})");
+    Write("grids/Lost.json", "{" + data + R"(, "namingConvention": "Lost"})");
+    Write("templates/Slice-1-0.json", R"({"name": "Slice-1-0"})");
+    MakeEngine();
+    const struct {
+        const char* grid;
+        const char* format;
+        std::size_t lines;
+    } cases[] = {{"Dashed", "%g-%y-%x", 0}, {"Lost", "%g_%y_%x", 1}};
+    std::vector<World*> worlds;
+    for (const auto& c : cases) {
+        logged.clear();
+        worlds.push_back(MakeWorld(engine->GetResources().Load<WorldGrid>(c.grid)).world);
+        worlds.back()->Initialize(nullptr);
+        EXPECT_EQ(worlds.back()->NamingConvention().Format(), c.format) << c.grid;
+        EXPECT_EQ(logged.size(), c.lines) << c.grid;
+    }
+    World& dashed = *worlds.front();
+    engine::Routine load = dashed.AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(2, 1)});
+    ASSERT_TRUE(Drive(load));
+    EXPECT_NE(engine->Find("Slice-1-0"), nullptr);
+}
+
 TEST_F(WorldTest, PreviewsGoAtSetUpAndAnInactiveWorldIsNotWoken) {
     WriteTemplates("Slice", 1, 1);
     auto built = MakeWorld(MakeGrid(WorldType::Two_Dimensional_On_XZ_Axes, 1, 1, {1}, {1}));
