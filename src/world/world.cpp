@@ -36,6 +36,9 @@ void World::Initialize(IWorldManager* componentManager) {
     isCellEmpty_ = worldGrid->GetIsWorldGridCellEmptyFunction_ZeroBased();
     if (!groupName_) groupName_ = worldGrid->gridName;
     if (previewCellObjects && destroyObjectsOnPlay && !previewCellObjects->empty()) RemovePreviewObjects();
+    if (!worldGrid->namingConvention && !worldGrid->namingConventionName.empty())
+        worldGrid->namingConvention =
+            GetEngine().GetResources().Load<world::NamingConvention>(worldGrid->namingConventionName);
     namingConvention_ = NamingConventionExtensions::GetCorrectNamingConvention(worldGrid->namingConvention, IsWorld3D(),
                                                                                &GetEngine().GetLog());
     axes_ = PlaneAxes::For(worldGrid->worldType);

@@ -52,6 +52,9 @@ public:
     bool loadPrefabsFromResourcesFolder = true;
     bool showGridHelpFoldout = true, showNewDataSetFoldout = true, showOldDataSetFoldout = false;
     std::shared_ptr<NamingConvention> namingConvention;
+    /// A naming convention asset named in the grid's file ("naming/NAME"); a world reads it when it sets up its
+    /// naming, unless `namingConvention` is set already.
+    std::string namingConventionName;
     float defaultColumnWidth = 500, defaultRowLength = 500, defaultLayerHeight = 500, setValue = 500;
     /// Fractions of the cell's size per axis; zero for terrain.
     engine::Vector3 positionOffset;
@@ -154,6 +157,30 @@ public:
         return PreparedAxis(AxisName::Layer).Containing(point, originLayer, originPosition);
     }
 
+    // The same per axis for one-based indices: index arguments lose 1 and a found index gains 1; coordinates and
+    // displacements are never shifted.
+    float GetLengthOfEndlessGridRow(std::int32_t row) { return GetLengthOfEndlessGridRow_ZeroBased(row - 1); }
+    float GetWidthOfEndlessGridColumn(std::int32_t c) { return GetWidthOfEndlessGridColumn_ZeroBased(c - 1); }
+    float GetHeightOfEndlessGridLayer(std::int32_t l) { return GetHeightOfEndlessGridLayer_ZeroBased(l - 1); }
+    float GetPositionOfEndlessGridRow(std::int32_t row, std::int32_t originRow, float originPosition) {
+        return GetPositionOfEndlessGridRow_ZeroBased(row - 1, originRow - 1, originPosition);
+    }
+    float GetPositionOfEndlessGridColumn(std::int32_t c, std::int32_t originColumn, float originPosition) {
+        return GetPositionOfEndlessGridColumn_ZeroBased(c - 1, originColumn - 1, originPosition);
+    }
+    float GetPositionOfEndlessGridLayer(std::int32_t l, std::int32_t originLayer, float originPosition) {
+        return GetPositionOfEndlessGridLayer_ZeroBased(l - 1, originLayer - 1, originPosition);
+    }
+    GridAxis::Found FindEndlessGridRowPointIsIn(float point, std::int32_t originRow, float originPosition) {
+        return OneBased(FindEndlessGridRowPointIsIn_ZeroBased(point, originRow - 1, originPosition));
+    }
+    GridAxis::Found FindEndlessGridColumnPointIsIn(float point, std::int32_t originColumn, float originPosition) {
+        return OneBased(FindEndlessGridColumnPointIsIn_ZeroBased(point, originColumn - 1, originPosition));
+    }
+    GridAxis::Found FindEndlessGridLayerPointIsIn(float point, std::int32_t originLayer, float originPosition) {
+        return OneBased(FindEndlessGridLayerPointIsIn_ZeroBased(point, originLayer - 1, originPosition));
+    }
+
     /// The lower corner of an endless cell, the origin cell's lower corner standing at `originCellPosition`.
     engine::Vector3 GetPositionOfEndlessGridCell_ZeroBased(Cell endlessGridCell, Cell originCell,
                                                            engine::Vector3 originCellPosition) const;
@@ -170,6 +197,10 @@ public:
     Cell GetWorldGridCellPositionIsIn_OneBased(engine::Vector3 position, engine::Vector3 worldOrigin) const;
 
 private:
+    static GridAxis::Found OneBased(GridAxis::Found f) {
+        ++f.index;
+        return f;
+    }
     void Validate() const;
     void SetAxisData(std::vector<float>& sizes, std::int32_t count, float& extent);
     void ConstructIsCellEmptyFunction();

@@ -57,9 +57,16 @@ engine::Decoded DecodeGrid(const std::vector<unsigned char>& bytes, const std::s
             if (o.size() != 3) return {nullptr, "field 'positionOffset': expected three numbers"};
             grid->positionOffset = {o[0], o[1], o[2]};
         }
-        if (j.contains("namingConvention") && j["namingConvention"].is_object()) {
-            grid->namingConvention = std::make_shared<NamingConvention>();
-            ReadConvention(j["namingConvention"], *grid->namingConvention);
+        if (j.contains("namingConvention")) {
+            const auto& c = j["namingConvention"];
+            if (c.is_string()) {
+                grid->namingConventionName = c.get<std::string>();
+            } else if (c.is_object()) {
+                grid->namingConvention = std::make_shared<NamingConvention>();
+                ReadConvention(c, *grid->namingConvention);
+            } else if (!c.is_null()) {
+                return {nullptr, "field 'namingConvention': expected the name of a naming convention or an object"};
+            }
         }
         if (j.contains("rangeTemplates"))
             for (const auto& r : j["rangeTemplates"]) {

@@ -124,7 +124,7 @@ std::string World::FindReasonForFailedWorldCellGetAttempt(Cell e) const {
 }
 
 PlaneAxes::RowAndLayer World::GetRowAndLayerPositionOfCell(engine::Vector3 p) const {
-    RequireInitialized("GetRowAndLayerPositionOfCell");
+    RequireInitialized("GetRowAndLayerPositionOfCell", true);
     return axes_.GetRowAndLayerPosition(p);
 }
 

@@ -125,6 +125,16 @@ TEST(EndlessGrid, PointsBelongToTheIndexWhoseLowerEdgeIsBelowThem) {
         EXPECT_EQ(c.grid->FindEndlessGridColumnPointIsIn_ZeroBased(c.point, 0, 0), c.found) << c.point;
 }
 
+TEST(EndlessGrid, OneBasedFormsShiftIndicesButNotCoordinates) {
+    auto grid = MakeGrid(XZ, 1, 3, {100}, {100, 200, 300});
+    EXPECT_EQ(grid->GetWidthOfEndlessGridColumn(3), 300);
+    EXPECT_EQ(grid->GetWidthOfEndlessGridColumn(0), 300);  // endless column -1 repeats the last one
+    EXPECT_EQ(grid->GetPositionOfEndlessGridColumn(4, 1, 0), 600);
+    EXPECT_EQ(grid->FindEndlessGridColumnPointIsIn(650, 1, 0), (GridAxis::Found{4, 600}));
+    EXPECT_EQ(grid->FindEndlessGridColumnPointIsIn(-1, 1, 0), (GridAxis::Found{0, -300}));
+    EXPECT_EQ(grid->FindEndlessGridLayerPointIsIn(5, 1, 0), (GridAxis::Found{1, 0}));  // a plane has one layer
+}
+
 // A point that is not a number, or one a walk would take for ever to reach, is refused instead of hanging.
 TEST(EndlessGrid, PointsThatCannotBeWalkedToAreRefused) {
     auto list = MakeGrid(XZ, 1, 3, {100}, {100, 200, 300});

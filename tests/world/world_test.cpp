@@ -2,6 +2,8 @@
 
 #include "world_fixture.hpp"
 
+#include <functional>
+
 #include "world/errors.hpp"
 
 namespace world {
@@ -111,6 +113,59 @@ TEST_F(WorldTest, FailedLookupsExplainThemselvesInOrder) {
     EXPECT_TRUE(w.TryGetWorldCellPositionIsIn({50, 0, 50}));
 }
 
+TEST_F(WorldTest, BeforeSetUpOnlyTheInitIndependentQueryAnswers) {
+    WriteTemplates("Slice", 4, 4);
+    auto built = MakeWorld(MakeGrid(XY, 4, 4, {500}, {500}), SubKind::NonPooling, LoaderKind::Prefab,
+                           [](World& w, auto&) { w.useThisObjectsPositionAsWorldOrigin = true; });
+    World& w = *built.world;
+    w.Object().transform.SetPosition({1000, 2000, 0});
+    // Measured from the object, not from the stored origin (0, 0, 0).
+    EXPECT_EQ(w.InitIndependent_FindWorldGridCellPositionIsIn({1600, 2100, 0}), Cell(1, 2, 1));
+    try {
+        (void)w.GetRowAndLayerPositionOfCell({});
+        FAIL();
+    } catch (const InvalidOperationException& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(
+            message.rfind("GetRowAndLayerPositionOfCell call on the World with ID 0 failed. The World was has", 0), 0u);
+        EXPECT_EQ(message.substr(message.size() - 3), ".\n\n");
+    }
+    w.Initialize(nullptr);
+    EXPECT_EQ(w.GetRowAndLayerPositionOfCell({3, 7, 1}).rowPosition, 7);
+    EXPECT_EQ(w.GetRowAndLayerPositionOfCell({3, 7, 1}).layerPosition, 1);
+    engine::Routine load = w.AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(1, 1)});
+    ASSERT_TRUE(Drive(load));
+    const WorldCell* cell = w.TryGetWorldCellAssociatedWithEndlessGridCell_ZeroBased(Cell(0, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->CellOnEndlessGrid(), Cell(1, 1, 1));
+    EXPECT_EQ(w.GetPositionAndDimensionsOfEndlessGridCell(Cell(1, 2)).position, (engine::Vector3{1500, 2000, 0}));
+}
+
+TEST_F(WorldTest, PreInitializationSettersRefuseOnceSetUp) {
+    auto built = MakeWorld(MakeGrid(XZ, 4, 4, {100}, {100}), SubKind::NonPooling, LoaderKind::Prefab,
+                           [](World& w, auto&) { w.worldID = 7; });
+    World& w = *built.world;
+    w.Initialize(nullptr);
+    const struct {
+        const char* operation;
+        std::function<void()> call;
+    } setters[] = {{"PreInitialize_SetWorldOrigin", [&] { w.PreInitialize_SetWorldOrigin({}, true); }},
+                   {"PreInitialize_SetGroupName", [&] { w.PreInitialize_SetGroupName("G", true); }},
+                   {"PreInitialize_SetOriginCell", [&] { w.PreInitialize_SetOriginCell(Cell(2, 2), true); }}};
+    for (const auto& s : setters) {
+        try {
+            s.call();
+            ADD_FAILURE() << s.operation;
+        } catch (const InvalidOperationException& e) {
+            EXPECT_EQ(e.what(), std::string(s.operation) +
+                                    " call on World with ID7 failed. The World has already been initialized, and this "
+                                    "method must be called before it has been initialized.");
+        }
+    }
+    EXPECT_EQ(w.GroupName(), "Slice");
+    EXPECT_EQ(w.OriginCell(), Cell(1, 1, 1));
+}
+
 }  // namespace
 }  // namespace world
 
@@ -144,6 +199,36 @@ TEST_F(WorldTest, AWorldPlacedInASceneStreamsItsGridFromTheContent) {
     ASSERT_TRUE(Drive(load));
     EXPECT_EQ(engine->Find("Park_2_2")->transform.Position(), (engine::Vector3{60, 0, 70}));
     EXPECT_TRUE(logged.empty()) << logged.front();
+}
+
+// A grid file may name its naming convention; one that cannot be read costs a line and the default is used.
+TEST_F(WorldTest, AGridFileMayNameItsNamingConvention) {
+    std::filesystem::create_directories(dir / "grids");
+    std::filesystem::create_directories(dir / "naming");
+    Write("naming/Dashed.json", R"({"format": "%g-%y-%x", "numberingStartsAt0": true})");
+    const std::string data = R"("rows": 2, "columns": 2, "rowLengths": [50], "columnWidths": [50], "cellObjectType": 1,
+        "emptyGridLocations": [false, false, false, false], "rangeTemplates": [{}])";
+    Write("grids/Dashed.json", "{" + data + R"(, "namingConvention": "Dashed"})");
+    Write("grids/Lost.json", "{" + data + R"(, "namingConvention": "Lost"})");
+    Write("templates/Slice-1-0.json", R"({"name": "Slice-1-0"})");
+    MakeEngine();
+    const struct {
+        const char* grid;
+        const char* format;
+        std::size_t lines;
+    } cases[] = {{"Dashed", "%g-%y-%x", 0}, {"Lost", "%g_%y_%x", 1}};
+    std::vector<World*> worlds;
+    for (const auto& c : cases) {
+        logged.clear();
+        worlds.push_back(MakeWorld(engine->GetResources().Load<WorldGrid>(c.grid)).world);
+        worlds.back()->Initialize(nullptr);
+        EXPECT_EQ(worlds.back()->NamingConvention().Format(), c.format) << c.grid;
+        EXPECT_EQ(logged.size(), c.lines) << c.grid;
+    }
+    World& dashed = *worlds.front();
+    engine::Routine load = dashed.AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(2, 1)});
+    ASSERT_TRUE(Drive(load));
+    EXPECT_NE(engine->Find("Slice-1-0"), nullptr);
 }
 
 TEST_F(WorldTest, PreviewsGoAtSetUpAndAnInactiveWorldIsNotWoken) {
