@@ -15,7 +15,8 @@ DistanceBasedPrimaryCellObjectSubController::DistanceUser::DistanceUser(world::I
       threeDimensional_(group.GroupWorld().WorldGrid()->IsWorldGrid3D()),
       pool_(16, world::CellComparer{threeDimensional_}, world::CellComparer{threeDimensional_}) {}
 
-std::int32_t DistanceBasedPrimaryCellObjectSubController::DistanceUser::Distance(Cell a, Cell b) const {
+std::int32_t DistanceBasedPrimaryCellObjectSubController::DistanceUser::CalculateDistanceBetweenCells(Cell a,
+                                                                                                      Cell b) const {
     return threeDimensional_ ? CalculateDistanceBetweenCells3D(a, b) : CalculateDistanceBetweenCells2D(a, b);
 }
 
@@ -72,8 +73,8 @@ void DistanceBasedPrimaryCellObjectSubController::OnCellPlayerIsInChanged(Active
     DistanceUser* user = FindUser(id);
     if (!user || !w->primaryCellObjectSubController || w->primaryCellObjectSubController.TryGet() != this) return;
     user->cellPlayerIsIn = args.EndlessGridCellPlayerIsIn;
-    for (const auto& [cell, object] : user->KeptObjects())
-        if (user->Distance(user->cellPlayerIsIn, cell) >= distanceToDestroyObjects)
+    for (const auto& [cell, object] : user->Pool())
+        if (user->CalculateDistanceBetweenCells(user->cellPlayerIsIn, cell) >= distanceToDestroyObjects)
             obsoleteObjectsToDestroy_.push_back({id, cell});
 }
 
@@ -88,10 +89,10 @@ engine::Routine DistanceBasedPrimaryCellObjectSubController::DestroyObsoleteObje
             // Marks of a world that has gone since are dropped.
             DistanceUser* user = FindUser(mark.userID);
             if (!user) continue;
-            auto it = user->KeptObjects().find(mark.owningCell);
-            if (it == user->KeptObjects().end()) continue;
+            auto it = user->Pool().find(mark.owningCell);
+            if (it == user->Pool().end()) continue;
             const engine::Ref<engine::SceneObject> object = it->second;
-            user->KeptObjects().erase(it);
+            user->Pool().erase(it);
             co_await DestroyObject(object);
         }
         obsoleteObjectsToDestroy_.clear();
@@ -101,10 +102,10 @@ engine::Routine DistanceBasedPrimaryCellObjectSubController::DestroyObsoleteObje
 void DistanceBasedPrimaryCellObjectSubController::AttachKeptObjects(world::CellList& cells, DistanceUser& user) {
     for (std::size_t i = cells.size(); i-- > 0;) {
         world::WorldCell& cell = *cells[i];
-        auto it = user.KeptObjects().find(cell.CellOnEndlessGrid());
-        if (it == user.KeptObjects().end()) continue;
+        auto it = user.Pool().find(cell.CellOnEndlessGrid());
+        if (it == user.Pool().end()) continue;
         engine::SceneObject* o = it->second.TryGet();
-        user.KeptObjects().erase(it);
+        user.Pool().erase(it);
         if (!o) continue;  // destroyed while kept, by someone else: the loader makes a new one
         cell.AttachCellObjectToCell(*o, false);
         o->SetActive(true);
@@ -136,9 +137,9 @@ engine::Routine DistanceBasedPrimaryCellObjectSubController::DetachAndProcessCel
         engine::Ref<engine::SceneObject> object(cell.DetachCellObjectFromCell());
         if (engine::SceneObject* o = object.TryGet()) o->SetActive(false);
         user = FindUser(id);
-        if (user && !user->KeptObjects().contains(key) &&
-            user->Distance(key, user->cellPlayerIsIn) < distanceToDestroyObjects) {
-            user->KeptObjects().emplace(key, object);
+        if (user && !user->Pool().contains(key) &&
+            user->CalculateDistanceBetweenCells(key, user->cellPlayerIsIn) < distanceToDestroyObjects) {
+            user->Pool().emplace(key, object);
             continue;
         }
         destroyed = true;

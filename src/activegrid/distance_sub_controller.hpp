@@ -25,15 +25,16 @@ public:
     class DistanceUser final : public User {
     public:
         DistanceUser(world::ICellObjectGroup& group, std::int32_t loaderID);
-        using Pool =
+        using KeptObjects =
             std::unordered_map<Cell, engine::Ref<engine::SceneObject>, world::CellComparer, world::CellComparer>;
-        Pool& KeptObjects() { return pool_; }
-        std::int32_t Distance(Cell a, Cell b) const;
+        KeptObjects& Pool() { return pool_; }
+        /// In 3D on three-dimensional worlds, else by row and column.
+        std::int32_t CalculateDistanceBetweenCells(Cell a, Cell b) const;
         Cell cellPlayerIsIn;  ///< one-based; all 0 until the first report
 
     private:
         bool threeDimensional_;
-        Pool pool_;
+        KeptObjects pool_;
     };
 
     static std::int32_t CalculateDistanceBetweenCells2D(Cell a, Cell b);

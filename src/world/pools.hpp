@@ -39,7 +39,7 @@ private:
 };
 
 /// One fixed-size pool per world-grid cell, indexed by the one-based world-grid cell; the layer counts only on
-/// three-dimensional grids.
+/// three-dimensional grids. Made as a GridPool2D or a GridPool3D.
 template <class T>
 class GridPool {
 public:
@@ -61,6 +61,22 @@ private:
     std::int64_t rows_, columns_;
     bool threeDimensional_;
     std::vector<FixedSizePool<T>> pools_;
+};
+
+/// rows x columns pools; the layer of a cell is ignored.
+template <class T>
+class GridPool2D final : public GridPool<T> {
+public:
+    GridPool2D(std::int32_t rows, std::int32_t columns, std::int32_t poolSize)
+        : GridPool<T>(1, rows, columns, poolSize, false) {}
+};
+
+/// layers x rows x columns pools.
+template <class T>
+class GridPool3D final : public GridPool<T> {
+public:
+    GridPool3D(std::int32_t layers, std::int32_t rows, std::int32_t columns, std::int32_t poolSize)
+        : GridPool<T>(layers, rows, columns, poolSize, true) {}
 };
 
 template <class T>

@@ -207,12 +207,15 @@ engine::Routine BaseSceneLoader::LoadAndAttachCellObjectsToCells(CellList* cells
     }
 }
 
-void SceneLoader::OnCreate() { shouldYieldForTime_ = !LessThanOrEqualToZero(timeToWaitBetweenLoads); }
+void SceneLoader::OnCreate() {
+    shouldYieldForTime_ = !LessThanOrEqualToZero(timeToWaitBetweenLoads);
+    yieldTime_ = timeToWaitBetweenLoads;
+}
 
 std::optional<engine::Wait> SceneLoader::LoadCellObjectIntoLevel(const std::string& name) {
     // As above: the rest of the batch still loads, so that the cells after a missing scene can be bound.
     GetEngine().Scenes().Load(name, engine::LoadMode::Additive);
-    if (shouldYieldForTime_) return engine::Wait(engine::Seconds{timeToWaitBetweenLoads});
+    if (shouldYieldForTime_) return engine::Wait(engine::Seconds{yieldTime_});
     return std::nullopt;
 }
 

@@ -68,7 +68,8 @@ private:
     void SetLayers(engine::SceneObject& root) const;
 };
 
-/// Loads each cell's scene with the synchronous additive load, waiting after each.
+/// Loads each cell's scene with the synchronous additive load, waiting after each. The wait is taken from
+/// `timeToWaitBetweenLoads` when the component is created; none when that is at or below zero.
 class SceneLoader final : public BaseSceneLoader {
 public:
     float timeToWaitBetweenLoads = 0.3f;
@@ -80,6 +81,7 @@ public:
 private:
     void OnCreate() override;
     bool shouldYieldForTime_ = true;
+    float yieldTime_ = 0;  ///< seconds, as `timeToWaitBetweenLoads` was when the component was created
 };
 
 /// Reads each cell's scene in the background and waits for it before the next.

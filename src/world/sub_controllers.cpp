@@ -124,10 +124,11 @@ engine::Routine NonPoolingPrimaryCellObjectSubController::DetachAndProcessCellOb
 
 PoolingPrimaryCellObjectSubController::PoolingUser::PoolingUser(ICellObjectGroup& group, std::int32_t loaderID,
                                                                 std::int32_t poolSize)
-    : User(loaderID), pool_([&] {
+    : User(loaderID), pool_([&]() -> GridPool<engine::Ref<engine::SceneObject>> {
           WorldGridBase& grid = *group.GroupWorld().WorldGrid();
-          return GridPool<engine::Ref<engine::SceneObject>>(grid.Layers(), grid.Rows(), grid.Columns(), poolSize,
-                                                            grid.IsWorldGrid3D());
+          if (grid.IsWorldGrid3D())
+              return GridPool3D<engine::Ref<engine::SceneObject>>(grid.Layers(), grid.Rows(), grid.Columns(), poolSize);
+          return GridPool2D<engine::Ref<engine::SceneObject>>(grid.Rows(), grid.Columns(), poolSize);
       }()) {}
 
 std::unique_ptr<PrimaryCellObjectSubController::User> PoolingPrimaryCellObjectSubController::CreateNewUser(

@@ -99,5 +99,49 @@ TEST_F(Distance, MarksOfAWorldThatHasGoneAreDroppedAndTheRoutineGoesOn) {
     EXPECT_EQ(sub->MarkedObjects(), 0u);
 }
 
+// Threshold 3, player last reported at (10, 10): a detached object is kept only while it is nearer than that, and
+// only when its endless-grid cell keeps nothing yet; the rest go at once.
+TEST_F(Distance, DetachingKeepsNearObjectsAndDestroysFarOnesAtOnce) {
+    Make();
+    auto& user = dynamic_cast<Sub::DistanceUser&>(*(*sub->RegisteredUsers())[w->PrimaryCellObjectSubControllerID()]);
+    user.cellPlayerIsIn = Cell(10, 10);
+    const struct {
+        Cell cell;
+        bool kept;
+    } cases[] = {{Cell(10, 12), true}, {Cell(13, 10), false}, {Cell(12, 12), true}, {Cell(10, 12), false}};
+    std::vector<std::unique_ptr<world::WorldCell>> records;
+    std::vector<engine::Ref<engine::SceneObject>> objects;
+    world::CellList cells;
+    for (const auto& c : cases) {
+        auto& record = *records.emplace_back(std::make_unique<world::WorldCell>());
+        record.oneBasedCellOnEndlessGrid = c.cell;
+        engine::SceneObject& o = engine->CreateObject("Detached");
+        record.AttachCellObjectToCell(o, true);
+        objects.emplace_back(o);
+        cells.push_back(&record);
+    }
+    engine::Routine detach =
+        sub->DetachAndProcessCellObjectsFromDeactivatedCells(&cells, w->PrimaryCellObjectSubControllerID());
+    detach.RunToEnd();
+    Frames(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(static_cast<bool>(objects[i]), cases[i].kept) << i;
+        if (cases[i].kept) EXPECT_FALSE(objects[i]->ActiveSelf()) << i;
+    }
+    EXPECT_TRUE(user.Pool().at(Cell(10, 12)) == objects[0].TryGet());  // the earlier one stays
+}
+
+TEST_F(Distance, WithoutGridsItFollowsThoseOnItsObjectOrRefusesToStart) {
+    Make();
+    engine::SceneObject& beside = engine->CreateObject("Beside");
+    beside.AddComponent<ActiveGrid>();
+    auto& follows = beside.AddComponent<Sub>();
+    engine::SceneObject& alone = engine->CreateObject("Alone");
+    alone.AddComponent<Sub>();
+    Frames(2);
+    EXPECT_EQ(follows.activeGrids.size(), 1u);
+    EXPECT_EQ(CountLogged("No Active Grids found. One is needed for this component to work properly."), 1);
+}
+
 }  // namespace
 }  // namespace activegrid

@@ -71,8 +71,11 @@ TEST_F(Loaders, PoolSizesFollowTheEndlessAxes) {
         EXPECT_EQ(u.Pool().Index(Cell(2, 3)), 6u);
         EXPECT_EQ(u.Pool().Index(Cell(4, 4)), 15u);
     }
-    GridPool<int> space(2, 3, 4, 1, true);
+    GridPool3D<int> space(2, 3, 4, 1);
     EXPECT_EQ(space.Index(Cell(1, 1, 2)), 12u);
+    EXPECT_EQ(space.PoolCount(), 24u);
+    GridPool2D<int> plane(4, 4, 1);
+    EXPECT_EQ(plane.Index(Cell(2, 3, 7)), 6u);  // the layer is ignored
     FixedSizePool<char> pool(2);
     EXPECT_TRUE(pool.TryAddObjectToPool('A'));
     EXPECT_TRUE(pool.TryAddObjectToPool('B'));
