@@ -128,6 +128,21 @@ print /Canvas/Options/MusicRow/Slider
 S
 grep -qE '"value":0\.2(4999|5)' "$work/slider-again.out" || { echo "the music slider did not keep 0.25:"; cat "$work/slider-again.out"; failures=$((failures + 1)); }
 
+# The menu's narrator slider is the voice-over slider: opening the options wires it, and its position comes back.
+play narrator --data-dir "$work/narrator" --scene MainMenu <<'S'
+tap /Canvas/OptionsButton
+wait 0.1
+slide 0.5 /Canvas/Options/NarratorRow/Voice_Slider
+wait 0.5
+S
+play narrator-again --data-dir "$work/narrator" --scene MainMenu <<'S'
+tap /Canvas/OptionsButton
+wait 0.5
+print /Canvas/Options/NarratorRow/Voice_Slider
+S
+grep -qE '"value":0\.50(4999|5)' "$work/narrator-again.out" ||
+    { echo "the narrator slider did not keep its position:"; cat "$work/narrator-again.out"; failures=$((failures + 1)); }
+
 # Every scene starts alone, without errors, and is no dead end: each leads somewhere or has a way back.
 for scene in Permissions Startup INITgplay ARLoading SplashScreen ObservationModeNew INIT_ObbExtractor MemoryWarning \
              MainMenu HowToUseExplorePark HowToUseAR ARScene ExploreVelmora ExploreVelmoraOld; do

@@ -99,3 +99,23 @@ TEST_F(ARHelpersTest, FocusIsSetOnceTheTrackerRunsAndTheButtonShowsWhileTheTarge
     tracker.SetInView("Table", true);
     EXPECT_FALSE(popup->ButtonShown());
 }
+
+// Made after the tracker has started, the controller sets the focus at once; a return to the program sets it again.
+TEST_F(ARHelpersTest, FocusIsSetAtOnceWhenTheTrackerAlreadyRunsAndAgainOnResume) {
+    test.content.Write("scenes/AR.json", R"({"objects": [{"name": "Camera", "components": [
+        {"type": "CameraFocusController"}]}]})");
+    test.Make();
+    RegisterDeviceComponents(test.engine->Types());
+    shell::RegisterShellComponents(test.engine->Types());
+    test.engine->Get<Device>().Configure({data.Path(), package.Path(), 4096, {}, false});
+    auto& tracker = test.engine->Get<ImageTracker>();
+    ASSERT_TRUE(tracker.Start({}));
+    ASSERT_TRUE(test.engine->Scenes().LoadNow("AR"));
+    EXPECT_EQ(tracker.CurrentFocusMode(), FocusMode::ContinuousAuto);
+    EXPECT_NE(test.log.find("Autofocus set"), std::string::npos);
+    tracker.SetFocusMode(FocusMode::Normal);
+    test.engine->Pause(true);
+    EXPECT_EQ(tracker.CurrentFocusMode(), FocusMode::Normal);  // pausing does nothing
+    test.engine->Pause(false);
+    EXPECT_EQ(tracker.CurrentFocusMode(), FocusMode::ContinuousAuto);
+}

@@ -136,3 +136,40 @@ TEST(Music, ReturningToTheFirstSceneDoesNotDoubleTheMusic) {
     }
     EXPECT_EQ(p.E().FindObjectsOfType<PlaylistController>().size(), 1u);
 }
+
+// Outside the menu the options wire nothing; in it the slider is wired once, and again in each new visit.
+TEST_F(AudioTest, TheVoiceOverSliderIsWiredInEachVisitOfTheMenu) {
+    p.Load("Options", kMenu);
+    p.Get<shell::AudioData>("Settings").OptionToggle();
+    p.Frames(2);
+    p.Get<Slider>("Canvas/Voice_Slider").SetValue(0.1f);
+    EXPECT_FALSE(p.Store().HasKey("voiceVolume"));
+
+    p.Load("MainMenu", kMenu);
+    p.Get<shell::AudioData>("Settings").OptionToggle();
+    p.Frames(2);
+    p.Get<Slider>("Canvas/Voice_Slider").SetValue(0.5f);
+    EXPECT_NEAR(Level("voice"), -6.0206f, 1e-3);
+    // Stored on disk at every move, not only at quit.
+    EXPECT_NE(p.data.Read("preferences.json").find("voiceVolume"), std::string::npos);
+
+    p.E().Scenes().Load("MainMenu");  // the options stay open on the store that outlives the menu
+    p.Frames(2);
+    auto& again = p.Get<Slider>("Canvas/Voice_Slider");
+    EXPECT_EQ(again.Value(), 0.5f);
+    again.SetValue(0.1f);
+    EXPECT_NEAR(Level("voice"), -20, 1e-4);
+}
+
+TEST(VoiceOverSource, ASourceThatIsMissingIsLookedForEveryFrame) {
+    ProgramEngine p;
+    p.Load("Facts", R"([{"name": "VoiceOver", "components": [{"type": "AudioSourceRef"}]}])");
+    p.Frames(3);
+    const auto count = [&](const std::string& line) {
+        std::size_t n = 0;
+        for (auto at = p.test.log.find(line); at != std::string::npos; at = p.test.log.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Got vo---------------------------------\n"), 1u);
+    EXPECT_GE(count("LOST vo---------------------------------\n"), 3u);
+}

@@ -66,20 +66,29 @@ TEST(AudioSliders, PositionsTravelBetweenSlidersSourcesAndTheMusic) {
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Voice", "components": [{"type": "UiRect"}, {"type": "Slider", "value": 0.3},
                 {"type": "SaveVoice", "_slider": "."}]},
-            {"name": "Music", "components": [{"type": "UiRect"}, {"type": "Slider"}, {"type": "SetVolume"}]}]},
+            {"name": "Effects", "components": [{"type": "UiRect"}, {"type": "Slider", "value": 0.6},
+                {"type": "SaveSoundFXVolume", "_slider": "."}]},
+            {"name": "Music", "components": [{"type": "UiRect"}, {"type": "Slider"}, {"type": "SetVolume"},
+                {"type": "SaveMusicSlider", "_slider": "."}]}]},
         {"name": "Later", "active": false, "children": [
             {"name": "VoiceShown", "components": [{"type": "UiRect"}, {"type": "Slider"}, {"type": "LoadVoiceVolume"}]},
             {"name": "MusicShown", "components": [{"type": "UiRect"}, {"type": "Slider"}, {"type": "LoadMusicVolume"}]},
+            {"name": "EffectsShown", "components": [{"type": "UiRect"}, {"type": "Slider"},
+                {"type": "LoadSoundFxVolume"}]},
             {"name": "Planet", "components": [{"type": "PlanetAudioSource"}]}]}])");
     p.Frames(1);
     p.Get<shell::SaveVoice>("Canvas/Voice").SaveAudioSettings();
+    p.Get<shell::SaveSoundFXVolume>("Canvas/Effects").SaveAudioSettings();
     EXPECT_EQ(p.Get<shell::AudioData>("Store").voulume_voice, 0.3f);
+    EXPECT_EQ(p.Get<shell::AudioData>("Store").voulume_soundfx, 0.6f);
+    EXPECT_FALSE(p.Store().HasKey("soundFxVolume"));  // in memory only
     SceneObject* later = p.E().Scenes().Active().Roots().back();
     later->SetActive(true);
     p.Frames(1);
     auto& shown = p.Get<Slider>("Later/VoiceShown");
     EXPECT_EQ(shown.Value(), 0.3f);
     EXPECT_EQ(p.Get<Slider>("Later/MusicShown").Value(), 0);  // positions start at 0 in every run
+    EXPECT_EQ(p.Get<Slider>("Later/EffectsShown").Value(), 0.6f);
     EXPECT_EQ(p.Get<AudioSource>("VoiceOver_AudioSource").volume, 0.3f);
     // The shown slider's moves reach the "VolumeSlider" object's level, not before it moves.
     auto mixer = p.E().GetResources().Load<AudioMixer>("M");
@@ -92,6 +101,9 @@ TEST(AudioSliders, PositionsTravelBetweenSlidersSourcesAndTheMusic) {
     EXPECT_NEAR(p.Get<shell::SetVolumeVoice>("VolumeSlider").AdjustedVolume(), -20, 1e-4);  // a level of its own
     p.Get<shell::SetVolume>("Canvas/Music").SetLevel(0.7f);
     EXPECT_EQ(p.Get<PlaylistController>("PlaylistController").playlistVolume, 0.7f);  // at once
+    p.Get<Slider>("Canvas/Music").SetValue(0.7f);
+    p.Get<shell::SaveMusicSlider>("Canvas/Music").SaveAudioSettings();
+    EXPECT_EQ(p.Get<shell::AudioData>("Store").voulume_music, 0.7f);
 }
 
 TEST(Overlays, GlidingAndFadingText) {

@@ -100,3 +100,27 @@ TEST_F(FactsTest, UnsetButtonsAreSkipped) {
     p.Get<Button>("Canvas/Info").onClick.Raise();
     EXPECT_EQ(Shown(), "");
 }
+
+TEST_F(FactsTest, TheObservationButtonCancelsOnlyInTheObservationMode) {
+    const struct {
+        const char* scene;
+        const char* shownAfterPress;
+    } cases[] = {{"ObservationModeNew", ""}, {"ARScene", "One.<?end>"}};
+    for (const auto& c : cases) {
+        p.Load(c.scene, Panel(R"(, "btn_observation": "../Random")"));
+        Facts().DisplayFact();
+        p.Get<Button>("Canvas/Random").onClick.Raise();
+        EXPECT_EQ(Shown(), c.shownAfterPress) << c.scene;
+    }
+}
+
+// Each enabling adds the panel's two buttons to the shared list again.
+TEST_F(FactsTest, ReEnablingAPanelAddsItsButtonsAgain) {
+    p.Load("Facts", Panel());
+    auto& list = p.Get<shell::FactButtonHolder>("Buttons").factButtons;
+    EXPECT_EQ(list.size(), 2u);
+    SceneObject& panel = Facts().Object();
+    panel.SetActive(false);
+    panel.SetActive(true);
+    EXPECT_EQ(list.size(), 4u);
+}

@@ -2,7 +2,9 @@
 
 #include "engine/device/device.hpp"
 #include "engine/device/preferences.hpp"
+#include "engine/scene/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/scene/scene_reader.hpp"
 #include "shell/scene_gates.hpp"
 #include "shell/shell.hpp"
 #include "support/temp_content.hpp"
@@ -26,7 +28,8 @@ protected:
             "MainMenu", "ObservationModeNew"]})");
     }
 
-    // Starts the gate in a scene of its own on a device with that much memory; returns where it leads.
+    // Starts the gate in a scene of its own on a device with that much memory; returns where it leads, and sets
+    // `collected` when the gate collected garbage on the way.
     std::string Enter(const std::string& component, int megabytes = 2048, float seconds = 0.1f) {
         test.content.Write("scenes/Gate.json", R"({"objects": [{"name": "Gate", "components": [)" + component + "]}]}");
         EngineOptions options;
@@ -37,10 +40,13 @@ protected:
         auto& store = test.engine->Get<PreferenceStore>();
         store.Open(data.Path() / "preferences.json");
         for (const auto& [key, value] : flags) store.SetInt(key, value);
+        // Held by the cache alone: only a collection lets it go.
+        const std::weak_ptr<SceneFile> spare = test.engine->GetResources().Load<SceneFile>("Startup");
         EXPECT_TRUE(test.engine->Scenes().LoadNow("Gate"));
         for (int i = 0; i < 1000 && test.engine->Scenes().Active().Name() == "Gate" && i * 0.02f < seconds; ++i)
             test.Frames(1, 0.02f);
         test.Frames(2);
+        collected = spare.expired();
         flags.clear();
         for (const char* key : {"ARorMMValidation", "HowToARValidation", "ExploreOrMMValidation",
                                 "HowToExploreValidation", "ObservationInfoValidation", "musicState"})
@@ -49,6 +55,7 @@ protected:
     }
 
     std::map<std::string, int> flags;  // set before Enter, read back after
+    bool collected = false;
     testing_support::TestEngine test;
     testing_support::TempFolder data;
 };
@@ -122,6 +129,55 @@ TEST_F(GateTest, TheRestOfTheJourney) {
     EXPECT_EQ(flags["ObservationInfoValidation"], 1);
     EXPECT_EQ(flags["musicState"], 1);
     EXPECT_TRUE(test.engine->Get<Device>().keepScreenAwake);
+    Enter(R"({"type": "StartInit"})");
+    EXPECT_EQ(flags["musicState"], 1);
+    EXPECT_FALSE(test.engine->Get<Device>().keepScreenAwake);  // only the menu's first gate keeps it awake
+}
+
+// Only the ways into the two modes and the returns from the park collect garbage before they load.
+TEST_F(GateTest, OnlyTheWaysIntoTheModesAndBackFromTheParkCollect) {
+    const struct {
+        const char* gate;
+        std::map<std::string, int> stored;
+        const char* scene;
+        bool collects;
+    } cases[] = {
+        {R"({"type": "CheckInfoOrMainStart"})", {{"HowToARValidation", 1}}, "ARScene", true},
+        {R"({"type": "CheckInfoOrMainStart"})", {}, "HowToUseAR", false},
+        {R"({"type": "SetYesToInfoValidation"})", {{"ARorMMValidation", 1}}, "ARScene", true},
+        {R"({"type": "SetYesToInfoValidation"})", {}, "MainMenu", false},
+        {R"({"type": "CheckExploreParkOrHowTo", "memoryMax": 3000})",
+         {{"ExploreOrMMValidation", 1}},
+         "ExploreVelmoraOld",
+         true},
+        {R"({"type": "CheckExploreParkOrHowTo", "memoryMax": 3000})", {}, "HowToUseExplorePark", false},
+        {R"({"type": "YesToVelmoraValidation", "memoryMax": 2000})",
+         {{"ExploreOrMMValidation", 1}},
+         "ExploreVelmora",
+         true},
+        {R"({"type": "YesToVelmoraValidation", "memoryMax": 3000})",
+         {{"ExploreOrMMValidation", 1}},
+         "ExploreVelmoraOld",
+         false},
+        {R"({"type": "YesToVelmoraValidation", "memoryMax": 2000})", {}, "MainMenu", false},
+        {R"({"type": "CGLoadMainMenu"})", {}, "MainMenu", true},
+        {R"({"type": "CG_Unload_LoadMM"})", {}, "MainMenu", true},
+        {R"({"type": "INITloadSplash"})", {}, "SplashScreen", false},
+        {R"({"type": "InfoARModeSelect"})", {}, "HowToUseAR", false},
+        {R"({"type": "InfoExploreModeSelect"})", {}, "HowToUseExplorePark", false},
+        {R"({"type": "LoadSceneARmode"})", {}, "ARScene", false},
+        {R"({"type": "LoadSceneVelmora"})", {}, "ExploreVelmora", false},
+        {R"({"type": "LoadSceneMM"})", {}, "MainMenu", false},
+        {R"({"type": "BackToARLoading"})", {}, "ARLoading", false},
+        {R"({"type": "CheckInfoOrObsStart"})", {}, "ObservationModeNew", false},
+    };
+    for (const auto& c : cases) {
+        // The store outlives each run: every flag is set afresh.
+        flags = {{"HowToARValidation", 0}, {"ARorMMValidation", 0}, {"ExploreOrMMValidation", 0}};
+        for (const auto& [key, value] : c.stored) flags[key] = value;
+        EXPECT_EQ(Enter(c.gate, 3000), c.scene) << c.gate;
+        EXPECT_EQ(collected, c.collects) << c.gate;
+    }
 }
 
 TEST_F(GateTest, TheMemoryWarningWaitsTenSecondsThenOpensTheMenu) {

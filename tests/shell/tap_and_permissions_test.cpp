@@ -61,6 +61,52 @@ TEST_F(TapTest, ASecondPressAnywhereMakesADoubleTap) {
     EXPECT_EQ(p.E().Scenes().Active().Name(), "Taps");
 }
 
+// After a single tap presses are ignored for 1 second, after a double tap for 4; a single tap flips the switch.
+TEST_F(TapTest, PressesArePausedLongerAfterADoubleTap) {
+    const char* scene = R"([
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Box", "components": [{"type": "BoxCollider"}, {"type": "ClickableObject",
+            "OnSingleClick": [{"target": "/Switch", "call": "MusicSwitch.Toggle"}],
+            "OnDoubleClick": [{"target": "/Marker", "call": "SceneObject.SetActive", "argument": false}]}]},
+        {"name": "Switch", "components": [{"type": "MusicSwitch"}]},
+        {"name": "Marker"}])";
+    const auto musicOn = [&] { return !p.Store().HasKey("musicState") || p.Store().GetInt("musicState") == 1; };
+    const auto pressAt = [&](float seconds) {
+        while (p.E().GetClock().Time() < seconds) p.Frames(1);
+        Press(kCentre);
+    };
+    p.Load("Taps", scene);
+    pressAt(0.1f);
+    pressAt(0.6f);  // ignored
+    p.Frames(30);
+    EXPECT_FALSE(musicOn());
+    pressAt(1.4f);
+    p.Frames(30);
+    EXPECT_TRUE(musicOn());
+
+    p.Load("Taps", scene);
+    pressAt(0.1f);
+    Press(kCentre);
+    p.Frames(30);
+    EXPECT_EQ(p.E().Find("Marker"), nullptr);
+    pressAt(2.5f);  // ignored
+    p.Frames(30);
+    EXPECT_TRUE(musicOn());
+    pressAt(4.5f);
+    p.Frames(30);
+    EXPECT_FALSE(musicOn());
+}
+
+TEST_F(TapTest, TheTableDinosaurSaysWhenItIsPressed) {
+    p.Load("Table", R"([
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Dino", "components": [{"type": "BoxCollider"}, {"type": "ARDinoGrowl"}]}])");
+    Press({10, 10});
+    EXPECT_EQ(p.test.log.find("Clicked on Dino"), std::string::npos);
+    Press(kCentre);
+    EXPECT_NE(p.test.log.find("Clicked on Dino"), std::string::npos);
+}
+
 namespace {
 
 struct PermissionTest : ::testing::Test {
