@@ -8,8 +8,9 @@
 // detail, scale and mass.
 //
 // Its companions (animation controller, audio source, level-of-detail group, rigid body, the skinned mesh renderers
-// below it) and every bone, state and sound of its table are found once, at creation; what is missing gets one log
-// line and is left out. No string is compared and nothing is allocated in a step.
+// below it) and every bone, state and sound of its table are found once, at creation. A missing bone, animation
+// controller or audio source gets one log line and is left out; a state its graph lacks is never current, so what
+// the table asks of it never happens. No string is compared and nothing is allocated in a step.
 
 #include <array>
 #include <cstdint>

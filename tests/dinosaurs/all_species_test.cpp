@@ -73,11 +73,72 @@ void ExpectModelFits(const Species& s) {
             EXPECT_TRUE(paths.contains(prefix + "/" + bone)) << prefix << "/" << bone;
 }
 
+/// Every state and parameter a species' table names is in its shipped graph: a state the graph lacks is never
+/// current, so its rows, sounds and postures would go silently unused.
+void ExpectGraphFits(const Species& s) {
+    engine::Engine e({.contentRoots = {VELMORA_CONTENT_DIR}});
+    e.GetLog().echo = false;
+    const std::string prefix(s.prefix);
+    const auto graph = e.Get<engine::AnimationSystem>().LoadGraph(prefix);
+    ASSERT_NE(graph, nullptr) << prefix;
+    auto expectState = [&](std::string_view state) {
+        // An empty name stands for a state the member does not have.
+        if (!state.empty()) EXPECT_GE(graph->FindState(prefix + "|" + std::string(state)), 0) << prefix << "|" << state;
+    };
+    auto expectStates = [&](const std::vector<std::string_view>& states) {
+        for (std::string_view state : states) expectState(state);
+    };
+    auto expectTests = [&](const std::vector<When>& tests) {
+        for (const When& w : tests) expectState(w.state);
+    };
+    for (const std::vector<Row>* rows : {&s.rows, &s.before})
+        for (const Row& row : *rows) {
+            expectTests(row.when);
+            for (const CueSet& set : row.sounds) expectTests(set.when);
+        }
+    expectStates(s.controls.lookBlocked);
+    expectStates(s.posture.rest);
+    expectStates(s.posture.airborne);
+    for (const Bend& bend : s.posture.bends) {
+        expectStates(bend.onlyIn);
+        expectStates(bend.notIn);
+    }
+
+    auto expectParameter = [&](const char* name, engine::ParameterType type) {
+        const int id = graph->FindParameter(name);
+        ASSERT_GE(id, 0) << prefix << " " << name;
+        EXPECT_EQ(graph->parameters[static_cast<std::size_t>(id)].type, type) << prefix << " " << name;
+    };
+    expectParameter("State", engine::ParameterType::Int);
+    expectParameter("Idle", engine::ParameterType::Int);
+    switch (s.controls.button) {
+        case ButtonParameter::AttackBool:
+            expectParameter("Attack", engine::ParameterType::Bool);
+            break;
+        case ButtonParameter::AttackInt:
+            expectParameter("Attack", engine::ParameterType::Int);
+            break;
+        case ButtonParameter::RiseBool:
+            expectParameter("Rise", engine::ParameterType::Bool);
+            break;
+        case ButtonParameter::None:
+            break;
+    }
+    if (s.posture.writesOnground) expectParameter("Onground", engine::ParameterType::Bool);
+}
+
 TEST_F(AllSpecies, TheStandInModelsCarryEveryClipAndBone) {
     for (const Species* s :
          {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
           &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
         ExpectModelFits(*s);
+}
+
+TEST_F(AllSpecies, TheShippedGraphsHoldEveryStateAndParameterOfTheTables) {
+    for (const Species* s :
+         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
+          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
+        ExpectGraphFits(*s);
 }
 
 TEST_F(AllSpecies, EveryGraphReadsWholeAndEverySpeciesWalks) {

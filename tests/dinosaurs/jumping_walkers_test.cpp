@@ -115,6 +115,27 @@ TEST_F(JumpingWalkers, InWaterTheStepSplashes) {
     EXPECT_EQ(std::find(played.begin(), played.end(), "Smallstep"), played.end());
 }
 
+TEST_F(JumpingWalkers, LeavingOneOfTwoWatersWadesOnAfterTheOtherReportsAgain) {
+    Spawn<rap_cs>({15, 0, 0});
+    for (const float x : {0.0f, 30.0f}) {
+        engine::SceneObject& water = env_->engine->CreateObject("Water");
+        water.transform.SetPosition({x, 0, 0});
+        auto& box = water.AddComponent<engine::BoxCollider>();
+        box.isTrigger = true;
+        box.size = {40, 40, 40};
+    }
+    Frames(2);
+    ASSERT_TRUE(Controller().OnWater());
+    Body().SetPosition({25, 0, 0});  // out of the first, still in the second
+    Frames(2);
+    EXPECT_TRUE(Controller().OnWater());
+    EXPECT_EQ(Anim().speed, 0.75f);
+    Body().SetPosition({100, 0, 0});
+    Frames(2);
+    EXPECT_FALSE(Controller().OnWater());
+    EXPECT_EQ(Anim().speed, 1);
+}
+
 // The clock used to re-arm step 0 on every frame of a transition, and again on each frame that fell in the last
 // thirtieth of a cycle, so a sound there played several times.
 TEST_F(JumpingWalkers, ASoundOnStepZeroPlaysOnceATransitionAndOnceACycle) {
@@ -154,6 +175,55 @@ TEST_F(JumpingWalkers, ASoundOnStepZeroPlaysOnceATransitionAndOnceACycle) {
         bites += bitesNow();
     }
     EXPECT_EQ(bites, 2) << "two cycles";
+}
+
+TEST_F(JumpingWalkers, ASoundPlaysOnlyOnItsStepAndOnlyTheFirstOfAStep) {
+    Spawn<rap_cs>();
+    Frames(30);  // standing, which asks for no sound: the clock is at 0.6 of the cycle
+    SpeciesController& s = Controller();
+    const int step = s.CurrentFrame();
+    ASSERT_EQ(step, 9);
+    const int before = s.LastFrame();
+    auto newVoices = [&] {
+        std::vector<std::string> clips;
+        for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
+            if (v.id > lastVoice_) {
+                lastVoice_ = v.id;
+                clips.push_back(ClipName(v));
+            }
+        return clips;
+    };
+    s.PlaySound("Roar", step);
+    EXPECT_EQ(s.LastFrame(), before) << "a name the species does not have changes nothing";
+    s.PlaySound("Bite", step + 1);
+    EXPECT_EQ(s.LastFrame(), before) << "not its step";
+    EXPECT_TRUE(newVoices().empty());
+    s.PlaySound("Bite", step);
+    s.PlaySound("Eat", step);
+    s.PlaySound("Bite", step);
+    EXPECT_EQ(newVoices(), (std::vector<std::string>{"Bite"}));
+    EXPECT_EQ(s.LastFrame(), step);
+}
+
+TEST_F(JumpingWalkers, TheGroundHoldsWithinHalfATenthOfAUnit) {
+    // Each frame takes the body a tenth of the way to the ground at 0 before the test, so it stands at 0.9 of where
+    // it began; it is on the ground while ten times its height rounds to 0 or less.
+    const struct {
+        float start;
+        bool onground;
+    } cases[] = {
+        {0.04f / 0.9f, true},   // 0.4 rounds to 0
+        {0.06f / 0.9f, false},  // 0.6 rounds to 1
+        {0.15f / 0.9f, false},  // 1.5 rounds to 2
+        {-0.1f, true},          // below the ground
+    };
+    for (const auto& c : cases) {
+        Reset();
+        Spawn<rap_cs>({0, c.start, 0});
+        Anim().SetBool("Onground", !c.onground);
+        Frames(1);
+        EXPECT_EQ(Anim().GetBool("Onground"), c.onground) << Body().Position().y;
+    }
 }
 
 TEST_F(JumpingWalkers, TheLookBendsSpineNeckAndHeadAndTheArmsWithinItsLimits) {
