@@ -128,14 +128,27 @@ print /Canvas/Options/MusicRow/Slider
 S
 grep -qE '"value":0\.2(4999|5)' "$work/slider-again.out" || { echo "the music slider did not keep 0.25:"; cat "$work/slider-again.out"; failures=$((failures + 1)); }
 
-# The menu's narrator slider is the voice-over slider: opening the options wires it, and its position comes back.
-play narrator --data-dir "$work/narrator" --scene MainMenu <<'S'
+# From the first scene, where the music object that is kept across scenes is made: the menu's narrator slider is
+# the voice-over slider (opening the options wires it, and its position comes back), and the music switch silences
+# the kept music.
+play narrator --data-dir "$work/narrator" --memory 4096 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
 tap /Canvas/OptionsButton
 wait 0.1
 slide 0.5 /Canvas/Options/NarratorRow/Voice_Slider
 wait 0.5
+tap /Canvas/Options/MusicSwitch
+wait 0.5
+print /PlaylistController
 S
-play narrator-again --data-dir "$work/narrator" --scene MainMenu <<'S'
+grep -qE '"playlistVolume":-90' "$work/narrator.out" ||
+    { echo "the music switch did not silence the music:"; cat "$work/narrator.out"; failures=$((failures + 1)); }
+play narrator-again --data-dir "$work/narrator" --memory 4096 <<'S'
+until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu
 tap /Canvas/OptionsButton
 wait 0.5
 print /Canvas/Options/NarratorRow/Voice_Slider

@@ -307,7 +307,17 @@ namespace {
 
 using Subscribe = std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)>;
 
-// Finds what a binding names and subscribes it; the subscription ends with the component (or object) it calls.
+// The live component of `type` on the object at the root path `path`, or null.
+Component* FindOperationTarget(Engine& engine, std::string_view path, const ComponentType* type) {
+    SceneObject* target = Resolve(path, nullptr, {}, engine);
+    if (!target || target->IsDestroying()) return nullptr;
+    for (Component* comp : target->Components())
+        if (comp->Type() == type && !comp->IsBeingDestroyed()) return comp;
+    return nullptr;
+}
+
+// Finds what a binding names and subscribes it; the subscription ends with the component (or object) it calls, or,
+// for a path from the roots, with the object that holds the event.
 void Bind(const PersistentCall& call, ReadContext& c, const Subscribe& subscribe) {
     SceneObject* target = Resolve(call.target, c.Holder(), c.Roots(), c.GetEngine());
     if (!target) return c.Error(fmt::format("no object at '{}'", call.target));
@@ -333,8 +343,22 @@ void Bind(const PersistentCall& call, ReadContext& c, const Subscribe& subscribe
         if (!type || (!typeName.empty() && type->name != typeName)) continue;
         const OperationInfo* op = type->fields.FindOperation(opName);
         if (!op) continue;
-        subscribe([op, type, comp, argument](const EventValue& v) { op->call(type->self(comp), argument(v)); },
-                  Ref<EngineObject>(comp));
+        if (!call.target.starts_with('/') || !c.Holder()) {
+            subscribe([op, type, comp, argument](const EventValue& v) { op->call(type->self(comp), argument(v)); },
+                      Ref<EngineObject>(comp));
+            return;
+        }
+        // A path from the roots names whatever object stands there when the event is raised. A scene's own copy of
+        // an object that is kept across loads removes itself when it starts (the music of every scene), and its
+        // controls must then reach the kept one.
+        Engine* engine = &c.GetEngine();
+        subscribe(
+            [op, type, engine, path = call.target, bound = Ref<Component>(comp),
+             argument](const EventValue& v) mutable {
+                if (!bound) bound = FindOperationTarget(*engine, path, type);
+                if (Component* now = bound.TryGet()) op->call(type->self(now), argument(v));
+            },
+            Ref<EngineObject>(c.Holder()));
         return;
     }
     c.Error(fmt::format("'{}' has no operation '{}'", call.target, call.call));

@@ -102,6 +102,32 @@ TEST_F(SceneFileTest, SettingsReferencesAndBindingsAreRead) {
     EXPECT_EQ(s->target->lastWord, "roar");
 }
 
+// A scene's own copy of an object kept across loads removes itself; the scene's controls bound to it by a path from
+// the roots then reach the kept one, while a binding by a relative path still ends with its target.
+TEST_F(SceneFileTest, ABindingFromTheRootsReachesTheObjectStandingThereNow) {
+    test.content.Write("scenes/First.json", R"({"objects": [{"name": "Goal", "components": [{"type": "Target"}]}]})");
+    test.content.Write("scenes/Second.json", R"({"objects": [
+        {"name": "Goal", "components": [{"type": "Target"}]},
+        {"name": "Holder", "components": [{"type": "Settings", "pressed": [{"target": "/Goal", "call": "Target.Hit"},
+            {"target": "Mine", "call": "Target.Hit"}]}], "children": [{"name": "Mine", "components": [{"type": "Target"}]}]}]})");
+    ASSERT_TRUE(Load("First"));
+    SceneObject& kept = *E().Find("Goal");
+    E().DontDestroyOnLoad(kept);
+    ASSERT_TRUE(E().Scenes().LoadNow("Second"));
+    SceneObject& copy = *E().Scenes().Active().Roots().front();
+    ASSERT_EQ(copy.name, "Goal");
+    auto* holder = E().Find("Holder")->GetComponent<Settings>();
+    holder->pressed.Raise();
+    EXPECT_EQ(copy.GetComponent<Target>()->hits, 1) << "while the copy stands, it is the one called";
+    E().Destroy(copy);
+    E().Destroy(*E().Find("Holder/Mine"));
+    E().RunFrame(0.02f);
+    holder->pressed.Raise();
+    holder->pressed.Raise();
+    EXPECT_EQ(kept.GetComponent<Target>()->hits, 2);
+    EXPECT_TRUE(test.log.empty()) << test.log;
+}
+
 TEST_F(SceneFileTest, TemplatesMergeOverridesAndNestOthers) {
     test.content.Write("templates/Base.json", R"({"name": "Base", "components": [{"type": "Settings", "count": 2,
         "label": "base"}], "children": [{"name": "Part", "components": [{"type": "Settings", "count": 7}]}]})");
