@@ -21,7 +21,6 @@ public:
     /// Time since start, in real seconds, however the frames were paced.
     double RealTime() const { return unscaledTime_; }
     std::int64_t FrameCount() const { return frameCount_; }
-    bool InPhysicsStep() const { return inPhysicsStep_; }
 
     float timeScale = 1;
 

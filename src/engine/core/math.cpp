@@ -148,10 +148,6 @@ Matrix4 Matrix4::Perspective(float fovY, float aspect, float near, float far) {
     return FromGlm(glm::perspectiveLH_NO(fovY * kDegToRad, aspect, near, far));
 }
 
-Matrix4 Matrix4::Orthographic(float left, float right, float bottom, float top, float near, float far) {
-    return FromGlm(glm::orthoLH_NO(left, right, bottom, top, near, far));
-}
-
 Matrix4 Matrix4::operator*(const Matrix4& o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
 
 Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
@@ -187,17 +183,12 @@ float DeltaAngle(float current, float target) {
     return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-
 int RoundToInt(float v) { return static_cast<int>(Round(v)); }
 
 float Round(float v) {
     // nearbyint follows the rounding mode; the engine never changes it from round-to-nearest-even.
     return std::nearbyint(v);
 }
-
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 
 bool Approximately(float a, float b) {
     const float tolerance =
@@ -232,8 +223,6 @@ Vector3 Project(Vector3 v, Vector3 onNormal) {
     if (sq < kZeroLength * kZeroLength) return Vector3::Zero();
     return onNormal * (Dot(v, onNormal) / sq);
 }
-
-Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
 
 float Angle(Vector3 from, Vector3 to) {
     const float denom = std::sqrt(from.SquaredLength() * to.SquaredLength());
@@ -287,12 +276,6 @@ Quaternion Slerp(Quaternion a, Quaternion b, float t) {
 float Angle(Quaternion a, Quaternion b) {
     const float d = std::min(std::fabs(Dot(a, b)), 1.0f);
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRadToDeg;
-}
-
-Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
-    const float angle = Angle(from, to);
-    if (angle == 0) return to;
-    return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 }  // namespace engine

@@ -100,7 +100,6 @@ struct Matrix4 {
     static Matrix4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
     /// Left-handed perspective with depth in [-1, 1]; `fovY` in degrees.
     static Matrix4 Perspective(float fovY, float aspect, float near, float far);
-    static Matrix4 Orthographic(float left, float right, float bottom, float top, float near, float far);
     Matrix4 operator*(const Matrix4& o) const;
     Vector3 MultiplyPoint(Vector3 p) const;
     Vector3 MultiplyVector(Vector3 v) const;
@@ -141,12 +140,9 @@ float Repeat(float t, float length);
 float PingPong(float t, float length);
 /// The shortest signed difference from `current` to `target`, in (-180, 180].
 float DeltaAngle(float current, float target);
-float LerpAngle(float a, float b, float t);
 /// Halves go to the even neighbour.
 int RoundToInt(float v);
 float Round(float v);
-int FloorToInt(float v);
-int CeilToInt(float v);
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
 /// |a - b| < max(1e-6 * max(|a|, |b|), 8 * the smallest positive float).
 bool Approximately(float a, float b);
@@ -164,7 +160,6 @@ Vector2 Normalize(Vector2 v);
 Vector3 Lerp(Vector3 a, Vector3 b, float t);
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance);
 Vector3 Project(Vector3 v, Vector3 onNormal);
-Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
 /// Unsigned angle in degrees.
 float Angle(Vector3 from, Vector3 to);
 /// Turns `a` towards `b` along the arc between their directions while its length goes linearly; `t` clamped.
@@ -177,7 +172,6 @@ inline constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y 
 /// Normalised component-wise interpolation along the shorter arc; `t` clamped.
 Quaternion Lerp(Quaternion a, Quaternion b, float t);
 Quaternion Slerp(Quaternion a, Quaternion b, float t);
-Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
 /// Angle in degrees between two rotations.
 float Angle(Quaternion a, Quaternion b);
 

@@ -53,7 +53,6 @@ public:
         const Entry& e = entries_[h.slot];
         return e.generation == h.generation ? e.object : nullptr;
     }
-    std::size_t LiveCount() const { return entries_.size() - free_.size(); }
 
 private:
     struct Entry {

@@ -41,7 +41,6 @@ class AsyncOperation {
 public:
     virtual ~AsyncOperation() = default;
     virtual bool IsDone() const = 0;
-    virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }
 };
 
 using Wait =

@@ -113,12 +113,6 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     }
 }
 
-void PreferenceStore::DeleteAll() {
-    if (values_.empty()) return;
-    values_.clear();
-    dirty_ = true;
-}
-
 std::string PreferenceStore::Serialise() const {
     json doc = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
     for (const auto& [key, v] : values_) {
@@ -139,7 +133,6 @@ bool PreferenceStore::Save() {
     if (file_.empty() || !dirty_) return true;
     if (!WriteAtomically(Serialise())) return false;
     dirty_ = false;
-    ++saves_;
     return true;
 }
 

@@ -36,14 +36,12 @@ public:
     void SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
     bool HasKey(std::string_view key) const { return values_.contains(key); }
     void DeleteKey(std::string_view key);
-    void DeleteAll();
 
     /// Writes the store if it changed since the last save. False, with an error in the log, when the disk refused;
     /// the old file then stays as it was.
     bool Save();
     /// Tests only: the step that fails on the next saves, or none.
     std::function<bool(WriteStep)> failStep;
-    int SaveCount() const { return saves_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -55,7 +53,6 @@ private:
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
-    int saves_ = 0;
 };
 
 }  // namespace engine

@@ -56,7 +56,6 @@ private:
 class ImageTarget final : public Component {
 public:
     std::string targetName;
-    TrackingStatus Status() const { return status_; }
     Event<TrackingStatus, TrackingStatus> trackingChanged;
     void SetStatus(TrackingStatus status);
     static void Describe(Fields<ImageTarget>& f);

@@ -80,7 +80,6 @@ public:
     Event<> becameVisible;
     Event<> becameInvisible;
     /// Set by a level-of-detail group; a renderer outside every group is always in.
-    bool InCurrentLevelOfDetail() const { return lodIn_; }
     void SetInCurrentLevelOfDetail(bool in) { lodIn_ = in; }
 
     /// The mesh drawn this frame, or null.
@@ -186,7 +185,6 @@ public:
     /// The screen stays on while the program runs, instead of dimming and switching off when left alone.
     bool screenNeverSleeps = false;
 
-    const std::vector<Camera*>& Cameras() const { return cameras_; }
     /// Cameras in drawing order (by depth, then by when they were enabled).
     std::vector<Camera*> CamerasByDepth() const;
     Camera* MainCamera() const;

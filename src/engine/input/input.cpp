@@ -73,10 +73,6 @@ void Input::SetTouch(int fingerId, Vector2 position, bool down) {
     f.down = down;
 }
 
-void Input::ClearAxis(std::string_view name) {
-    if (auto it = setAxes_.find(name); it != setAxes_.end()) setAxes_.erase(it);
-}
-
 void Input::Latch() {
     // A key pressed and released between two frames is held for one frame, so that no tap is lost.
     KeySet now = pending_;

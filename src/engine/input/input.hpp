@@ -133,8 +133,6 @@ public:
     bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseKey(button)); }
     bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseKey(button)); }
     Vector2 MousePosition() const { return pointer_; }
-    /// Wheel steps this frame, up positive.
-    float MouseScrollDelta() const { return wheel_; }
     /// "Horizontal", "Vertical" (keys), "Mouse X", "Mouse Y" (pointer motion, up positive), "Mouse ScrollWheel";
     /// a value set by name (a script's `axis`) replaces the computed one until it is set again.
     float GetAxis(std::string_view name) const;
@@ -152,7 +150,6 @@ public:
 
     /// The interface takes the pointer until every mouse button and touch is released.
     void TakePointer() { pointerTaken_ = true; }
-    bool PointerTaken() const { return pointerTaken_; }
 
     // What the window and scripts feed.
 
@@ -163,7 +160,6 @@ public:
     void AddWheel(float steps) { pendingWheel_ += steps; }
     void SetTouch(int fingerId, Vector2 position, bool down);
     void SetAxis(std::string_view name, float value) { setAxes_[std::string(name)] = value; }
-    void ClearAxis(std::string_view name);
 
     /// Latches what was fed since the last frame; the engine calls it first in the input step.
     void Latch();

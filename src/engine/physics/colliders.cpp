@@ -89,19 +89,6 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 scale) {
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 
-void MeshCollider::SetTriangles(std::vector<Vector3> vertices, std::vector<std::uint32_t> indexes) {
-    vertices_.clear();
-    indexes_.clear();
-    for (const Vector3& v : vertices) vertices_.insert(vertices_.end(), {v.x, v.y, v.z});
-    for (std::size_t i = 0; i + 2 < indexes.size(); i += 3) {
-        const bool inside =
-            indexes[i] < vertices.size() && indexes[i + 1] < vertices.size() && indexes[i + 2] < vertices.size();
-        if (!inside) continue;
-        for (std::size_t k = 0; k < 3; ++k) indexes_.push_back(static_cast<int>(indexes[i + k]));
-    }
-    ShapeChanged();
-}
-
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vector3 scale) {
     if (indexes_.empty()) return nullptr;
     return OwnedMeshShape::Make(vertices_, indexes_, scale);

@@ -99,9 +99,6 @@ private:
 /// Triangles in the object's space, for scenery that does not move often: a change of scale rebuilds it.
 class MeshCollider final : public Collider {
 public:
-    /// Three indexes a triangle; indexes outside `vertices` drop the triangle.
-    void SetTriangles(std::vector<Vector3> vertices, std::vector<std::uint32_t> indexes);
-    std::size_t TriangleCount() const { return indexes_.size() / 3; }
     static void Describe(Fields<MeshCollider>& f) { f.Include<Collider>(); }
 
 private:

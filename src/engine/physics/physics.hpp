@@ -80,7 +80,6 @@ public:
     /// The engine calls it once a physics step.
     void Step(float dt);
 
-    std::size_t ColliderCount() const { return colliders_.size(); }
     /// Trigger contacts that have begun and not ended.
     std::size_t ContactCount() const { return contacts_.size(); }
 

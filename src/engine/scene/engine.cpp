@@ -24,8 +24,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     for (const std::string& root : options_.contentRoots) content_.AddRoot(root);
     types_ = std::make_unique<ComponentTypes>();
     resources_ = std::make_unique<Resources>(content_, log_, options_.fixedTimeline);
-    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
-    persistent_->loaded_ = true;
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     scenes_ = std::make_unique<SceneManager>(*this);
 }
 
@@ -155,7 +154,6 @@ SceneObject& Engine::NewObject(std::string name, Scene& scene, Transform* parent
     auto* object = new SceneObject(*this, scene);
     object->name = std::move(name);
     objects_.Register(*object);
-    ++objectCount_;
     if (parent) {
         object->scene_ = parent->Object().scene_;
         object->transform.parent_ = parent;
@@ -362,7 +360,6 @@ void Engine::Free(SceneObject& object) {
         RemoveFromScene(object);
     }
     objects_.Unregister(object);
-    --objectCount_;
     delete &object;
 }
 

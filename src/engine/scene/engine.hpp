@@ -133,7 +133,6 @@ public:
             if (auto* t = dynamic_cast<T*>(c); t && Findable(*c, includeInactive)) out.push_back(t);
         return out;
     }
-    std::size_t ObjectCount() const { return objectCount_; }
 
     // Running
 
@@ -169,7 +168,6 @@ private:
     void EnableChanged(Component& c);
     void StartPending();
     void DestroyPending();
-    void DestroyNow(std::vector<SceneObject*>& objects, std::vector<Component*>& components);
     void Free(SceneObject& object);
     void RemoveFromScene(SceneObject& object);
     void RunHooks(Hook hook);
@@ -208,7 +206,6 @@ private:
     std::vector<Component*> toStart_;
     std::vector<SceneObject*> objectsToDestroy_;
     std::vector<Component*> componentsToDestroy_;
-    std::size_t objectCount_ = 0;
     int batchDepth_ = 0;
     double physicsAccumulator_ = 0;
     bool quitRequested_ = false;

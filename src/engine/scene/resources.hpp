@@ -91,11 +91,6 @@ public:
         return out;
     }
     /// Whether a name exists for the type, without loading it.
-    template <class T>
-    bool Exists(std::string_view name) const {
-        return FindFile(typeid(T), name).has_value();
-    }
-
     /// Releases the cached assets that nothing else holds; returns how many.
     std::size_t UnloadUnused();
     std::size_t CachedCount() const { return cache_.size(); }

@@ -1,5 +1,5 @@
 #pragma once
-// A loaded scene: a name, a build index and the root objects that belong to it.
+// A loaded scene: a name and the root objects that belong to it.
 
 #include <string>
 #include <vector>
@@ -10,14 +10,11 @@ class SceneObject;
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    explicit Scene(std::string name) : name_(std::move(name)) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
-    /// -1 for scenes outside the build list, such as the one that keeps objects across loads.
-    int BuildIndex() const { return buildIndex_; }
-    bool IsLoaded() const { return loaded_; }
     const std::vector<SceneObject*>& Roots() const { return roots_; }
 
 private:
@@ -26,8 +23,6 @@ private:
     friend class SceneObject;
     friend class Transform;
     std::string name_;
-    int buildIndex_;
-    bool loaded_ = false;
     std::vector<SceneObject*> roots_;
 };
 

@@ -34,8 +34,7 @@ struct SceneManager::Request {
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     SceneReader::RegisterLoaders(engine_.GetResources());
     RefreshNames();
-    loaded_.push_back(std::make_unique<Scene>("Untitled", -1));
-    loaded_.back()->loaded_ = true;
+    loaded_.push_back(std::make_unique<Scene>("Untitled"));
     active_ = loaded_.back().get();
 }
 
@@ -68,12 +67,6 @@ std::optional<std::string> SceneManager::Resolve(std::string_view name) const {
 std::optional<std::string> SceneManager::NameAt(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) return std::nullopt;
     return Resolve(buildList_[static_cast<std::size_t>(buildIndex)]);
-}
-
-int SceneManager::BuildIndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < buildList_.size(); ++i)
-        if (SameName(buildList_[i], name)) return static_cast<int>(i);
-    return -1;
 }
 
 std::vector<std::string> SceneManager::AllNames() const { return names_; }
@@ -160,7 +153,6 @@ void SceneManager::UnloadAllButPersistent() {
 
 bool SceneManager::Land(Request& request) {
     SceneOperation& op = *request.operation;
-    op.read_ = true;
     if (request.unload) {
         Scene* scene = Find(request.name);
         if (request.instance) {
@@ -176,13 +168,11 @@ bool SceneManager::Land(Request& request) {
             if (active_ == scene) active_ = loaded_.empty() ? nullptr : loaded_.front().get();
         }
         if (!active_) {
-            loaded_.push_back(std::make_unique<Scene>("Untitled", -1));
-            loaded_.back()->loaded_ = true;
+            loaded_.push_back(std::make_unique<Scene>("Untitled"));
             active_ = loaded_.back().get();
         }
-        op.succeeded_ = scene != nullptr;
         op.done_ = true;
-        return op.succeeded_;
+        return scene != nullptr;
     }
     std::shared_ptr<SceneFile> file =
         request.read ? request.read->As<SceneFile>() : engine_.GetResources().Load<SceneFile>(request.name);
@@ -192,13 +182,11 @@ bool SceneManager::Land(Request& request) {
         return false;
     }
     if (request.mode == LoadMode::Single) UnloadAllButPersistent();
-    loaded_.push_back(std::make_unique<Scene>(request.name, BuildIndexOf(request.name)));
+    loaded_.push_back(std::make_unique<Scene>(request.name));
     Scene& scene = *loaded_.back();
     if (request.mode == LoadMode::Single || !active_) active_ = &scene;
     const bool built = SceneReader::Build(engine_, scene, file->document);
-    scene.loaded_ = true;
     loaded.Raise(scene);
-    op.succeeded_ = built;
     op.done_ = true;
     return built;
 }

@@ -28,15 +28,10 @@ enum class LoadPriority { Low, BelowNormal, Normal, High };
 class SceneOperation : public AsyncOperation {
 public:
     bool IsDone() const override { return done_; }
-    float Progress() const override { return done_ ? 1.0f : (read_ ? 0.9f : 0.0f); }
-    /// False when the scene could not be loaded; the log says why.
-    bool Succeeded() const { return succeeded_; }
 
 private:
     friend class SceneManager;
     bool done_ = false;
-    bool read_ = false;
-    bool succeeded_ = false;
 };
 
 class SceneManager {
@@ -65,7 +60,6 @@ public:
     /// The scene's name as the content spells it, or nothing when it is not in the content.
     std::optional<std::string> Resolve(std::string_view name) const;
     std::optional<std::string> NameAt(int buildIndex) const;
-    int BuildIndexOf(std::string_view name) const;
     std::vector<std::string> AllNames() const;
     LoadPriority backgroundLoadingPriority = LoadPriority::Normal;
     /// Raised after a scene has been built and its components created, before they start.

@@ -146,20 +146,6 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     owner_.AfterReparent();
 }
 
-int Transform::SiblingIndex() const {
-    if (!parent_) return 0;
-    const auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
-void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& s = parent_->children_;
-    s.erase(std::find(s.begin(), s.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(s.size()));
-    s.insert(s.begin() + index, this);
-}
-
 Transform* Transform::Find(std::string_view path) const {
     const Transform* t = this;
     while (!path.empty()) {

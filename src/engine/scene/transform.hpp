@@ -55,7 +55,6 @@ public:
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
 
     const Matrix4& LocalToWorld() const;
-    Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorld().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
@@ -73,8 +72,6 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     /// Indexes stay stable until destroyed children are freed at the end of the frame.
     Transform& GetChild(int index) const { return *children_[static_cast<std::size_t>(index)]; }
-    int SiblingIndex() const;
-    void SetSiblingIndex(int index);
     /// A descendant by a '/'-separated path of names; null when there is none.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
