@@ -9,14 +9,14 @@
 
 namespace activegrid {
 
-DistanceBasedPrimaryCellObjectSubController::DistanceUser::DistanceUser(world::ICellObjectGroup& group,
-                                                                        std::int32_t loaderID)
-    : User(loaderID),
+DistanceBasedPrimaryCellObjectSubController::DistanceBasedPrimaryCellObjectSubControllerUser::
+    DistanceBasedPrimaryCellObjectSubControllerUser(world::ICellObjectGroup& group, std::int32_t loaderID)
+    : PrimaryCellObjectSubControllerUser(loaderID),
       threeDimensional_(group.GroupWorld().WorldGrid()->IsWorldGrid3D()),
       pool_(16, world::CellComparer{threeDimensional_}, world::CellComparer{threeDimensional_}) {}
 
-std::int32_t DistanceBasedPrimaryCellObjectSubController::DistanceUser::CalculateDistanceBetweenCells(Cell a,
-                                                                                                      Cell b) const {
+std::int32_t DistanceBasedPrimaryCellObjectSubController::DistanceBasedPrimaryCellObjectSubControllerUser::
+    CalculateDistanceBetweenCells(Cell a, Cell b) const {
     return threeDimensional_ ? CalculateDistanceBetweenCells3D(a, b) : CalculateDistanceBetweenCells2D(a, b);
 }
 
@@ -36,16 +36,16 @@ void DistanceBasedPrimaryCellObjectSubController::Describe(
         "checkFrequency", &DistanceBasedPrimaryCellObjectSubController::checkFrequency);
 }
 
-std::unique_ptr<world::PrimaryCellObjectSubController::User> DistanceBasedPrimaryCellObjectSubController::CreateNewUser(
-    world::ICellObjectGroup& group, std::int32_t loaderID) {
-    return std::make_unique<DistanceUser>(group, loaderID);
+std::unique_ptr<world::PrimaryCellObjectSubController::PrimaryCellObjectSubControllerUser>
+DistanceBasedPrimaryCellObjectSubController::CreateNewUser(world::ICellObjectGroup& group, std::int32_t loaderID) {
+    return std::make_unique<DistanceBasedPrimaryCellObjectSubControllerUser>(group, loaderID);
 }
 
-DistanceBasedPrimaryCellObjectSubController::DistanceUser* DistanceBasedPrimaryCellObjectSubController::FindUser(
-    std::int32_t id) const {
+DistanceBasedPrimaryCellObjectSubController::DistanceBasedPrimaryCellObjectSubControllerUser*
+DistanceBasedPrimaryCellObjectSubController::FindUser(std::int32_t id) const {
     const auto* users = RegisteredUsers();
     if (!users || id < 0 || static_cast<std::size_t>(id) >= users->Capacity()) return nullptr;
-    return dynamic_cast<DistanceUser*>((*users)[id].get());
+    return dynamic_cast<DistanceBasedPrimaryCellObjectSubControllerUser*>((*users)[id].get());
 }
 
 void DistanceBasedPrimaryCellObjectSubController::OnStart() {
@@ -70,7 +70,7 @@ void DistanceBasedPrimaryCellObjectSubController::OnCellPlayerIsInChanged(Active
     world::World* w = sender.WorldSyncedTo();
     if (!w) return;
     const std::int32_t id = w->PrimaryCellObjectSubControllerID();
-    DistanceUser* user = FindUser(id);
+    DistanceBasedPrimaryCellObjectSubControllerUser* user = FindUser(id);
     if (!user || !w->primaryCellObjectSubController || w->primaryCellObjectSubController.TryGet() != this) return;
     user->cellPlayerIsIn = args.EndlessGridCellPlayerIsIn;
     for (const auto& [cell, object] : user->Pool())
@@ -87,7 +87,7 @@ engine::Routine DistanceBasedPrimaryCellObjectSubController::DestroyObsoleteObje
         for (std::size_t i = 0; i < obsoleteObjectsToDestroy_.size(); ++i) {
             const ObsoleteObject mark = obsoleteObjectsToDestroy_[i];
             // Marks of a world that has gone since are dropped.
-            DistanceUser* user = FindUser(mark.userID);
+            DistanceBasedPrimaryCellObjectSubControllerUser* user = FindUser(mark.userID);
             if (!user) continue;
             auto it = user->Pool().find(mark.owningCell);
             if (it == user->Pool().end()) continue;
@@ -99,7 +99,8 @@ engine::Routine DistanceBasedPrimaryCellObjectSubController::DestroyObsoleteObje
     }
 }
 
-void DistanceBasedPrimaryCellObjectSubController::AttachKeptObjects(world::CellList& cells, DistanceUser& user) {
+void DistanceBasedPrimaryCellObjectSubController::AttachKeptObjects(
+    world::CellList& cells, DistanceBasedPrimaryCellObjectSubControllerUser& user) {
     for (std::size_t i = cells.size(); i-- > 0;) {
         world::WorldCell& cell = *cells[i];
         auto it = user.Pool().find(cell.CellOnEndlessGrid());
@@ -115,21 +116,21 @@ void DistanceBasedPrimaryCellObjectSubController::AttachKeptObjects(world::CellL
 
 void DistanceBasedPrimaryCellObjectSubController::AttachCellObjectsToCellsInSingleFrame(world::CellList& cells,
                                                                                         std::int32_t id) {
-    DistanceUser& user = *FindUser(id);
+    DistanceBasedPrimaryCellObjectSubControllerUser& user = *FindUser(id);
     AttachKeptObjects(cells, user);
     if (!cells.empty()) cellObjectLoader->AttachCellObjectsToCellsInSingleFrame(cells, user.LoaderID());
 }
 
 engine::Routine DistanceBasedPrimaryCellObjectSubController::AttachCellObjectsToCells(world::CellList* cells,
                                                                                       std::int32_t id) {
-    DistanceUser& user = *FindUser(id);
+    DistanceBasedPrimaryCellObjectSubControllerUser& user = *FindUser(id);
     AttachKeptObjects(*cells, user);
     if (!cells->empty()) co_await cellObjectLoader->LoadAndAttachCellObjectsToCells(cells, user.LoaderID());
 }
 
 engine::Routine DistanceBasedPrimaryCellObjectSubController::DetachAndProcessCellObjectsFromDeactivatedCells(
     world::CellList* cells, std::int32_t id) {
-    DistanceUser* user = FindUser(id);
+    DistanceBasedPrimaryCellObjectSubControllerUser* user = FindUser(id);
     bool destroyed = false;
     for (std::size_t i = 0; i < cells->size(); ++i) {
         world::WorldCell& cell = *(*cells)[i];

@@ -22,9 +22,9 @@ public:
     float checkFrequency = 5;                          ///< seconds between two looks at the marks
 
     /// The kept objects of one world, by one-based endless-grid cell.
-    class DistanceUser final : public User {
+    class DistanceBasedPrimaryCellObjectSubControllerUser final : public PrimaryCellObjectSubControllerUser {
     public:
-        DistanceUser(world::ICellObjectGroup& group, std::int32_t loaderID);
+        DistanceBasedPrimaryCellObjectSubControllerUser(world::ICellObjectGroup& group, std::int32_t loaderID);
         using KeptObjects =
             std::unordered_map<Cell, engine::Ref<engine::SceneObject>, world::CellComparer, world::CellComparer>;
         KeptObjects& Pool() { return pool_; }
@@ -56,9 +56,10 @@ private:
     };
 
     void OnStart() override;
-    std::unique_ptr<User> CreateNewUser(world::ICellObjectGroup& group, std::int32_t loaderID) override;
-    DistanceUser* FindUser(std::int32_t id) const;
-    void AttachKeptObjects(world::CellList& cells, DistanceUser& user);
+    std::unique_ptr<PrimaryCellObjectSubControllerUser> CreateNewUser(world::ICellObjectGroup& group,
+                                                                      std::int32_t loaderID) override;
+    DistanceBasedPrimaryCellObjectSubControllerUser* FindUser(std::int32_t id) const;
+    void AttachKeptObjects(world::CellList& cells, DistanceBasedPrimaryCellObjectSubControllerUser& user);
     engine::Routine DestroyObsoleteObjects();
 
     std::vector<ObsoleteObject> obsoleteObjectsToDestroy_;

@@ -9,24 +9,25 @@
 
 namespace world {
 
-std::unique_ptr<CellString> CellObjectLoader::User::CreateCellString(ICellObjectGroup& group) {
+std::unique_ptr<CellString> CellObjectLoader::CellObjectLoaderUser::CreateCellString(ICellObjectGroup& group) {
     const bool is3D = group.GroupWorld().IsWorld3D();
     if (is3D) return std::make_unique<CellString3D>(group.GroupName(), group.NamingConvention());
     return std::make_unique<CellString2D>(group.GroupName(), group.NamingConvention());
 }
 
-RegistrationHandler<std::unique_ptr<CellObjectLoader::User>>& CellObjectLoader::Users() {
-    if (!registeredUsers_) registeredUsers_ = std::make_unique<RegistrationHandler<std::unique_ptr<User>>>();
+RegistrationHandler<std::unique_ptr<CellObjectLoader::CellObjectLoaderUser>>& CellObjectLoader::Users() {
+    if (!registeredUsers_)
+        registeredUsers_ = std::make_unique<RegistrationHandler<std::unique_ptr<CellObjectLoaderUser>>>();
     return *registeredUsers_;
 }
 
-CellObjectLoader::User& CellObjectLoader::UserFor(std::int32_t loaderID) {
-    User* user = registeredUsers_ ? (*registeredUsers_)[loaderID].get() : nullptr;
+CellObjectLoader::CellObjectLoaderUser& CellObjectLoader::UserFor(std::int32_t loaderID) {
+    CellObjectLoaderUser* user = registeredUsers_ ? (*registeredUsers_)[loaderID].get() : nullptr;
     if (!user) throw std::out_of_range("no group is registered with this loader under that ID");
     return *user;
 }
 
-std::string CellObjectLoader::NameFor(User& user, const WorldCell& cell) {
+std::string CellObjectLoader::NameFor(CellObjectLoaderUser& user, const WorldCell& cell) {
     CellString& s = user.GetCellString();
     s.MatchStringToCell(cell.CellOnWorldGrid());
     return s.ToString();
@@ -45,7 +46,7 @@ void PrefabInstantiator::OnCreate() {
 }
 
 void CellObjectLoader::InstantiateAll(CellList& cells, std::int32_t loaderID) {
-    User& user = UserFor(loaderID);
+    CellObjectLoaderUser& user = UserFor(loaderID);
     for (std::size_t i = 0; i < cells.size(); ++i)
         InstantiateCellObject(GetEngine(), NameFor(user, *cells[i]), *cells[i]);
 }
@@ -55,7 +56,7 @@ void PrefabInstantiator::AttachCellObjectsToCellsInSingleFrame(CellList& cells, 
 }
 
 engine::Routine PrefabInstantiator::LoadAndAttachCellObjectsToCells(CellList* cells, std::int32_t loaderID) {
-    User& user = UserFor(loaderID);
+    CellObjectLoaderUser& user = UserFor(loaderID);
     for (std::size_t i = 0; i < cells->size(); ++i) {
         InstantiateCellObject(GetEngine(), NameFor(user, *(*cells)[i]), *(*cells)[i]);
         if (yieldForTime_) co_yield engine::Seconds{*yieldForTime_};
@@ -67,7 +68,7 @@ void PrefabInstantiatorAsync::AttachCellObjectsToCellsInSingleFrame(CellList& ce
 }
 
 engine::Routine PrefabInstantiatorAsync::LoadAndAttachCellObjectsToCells(CellList* cells, std::int32_t loaderID) {
-    User& user = UserFor(loaderID);
+    CellObjectLoaderUser& user = UserFor(loaderID);
     std::size_t i = 0;
     if (i >= cells->size()) co_return;
     std::string name = NameFor(user, *(*cells)[i]);

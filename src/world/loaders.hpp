@@ -24,10 +24,10 @@ using CellList = std::vector<WorldCell*>;
 
 class CellObjectLoader : public engine::Component {
 public:
-    class User {
+    class CellObjectLoaderUser {
     public:
-        explicit User(ICellObjectGroup& group) : cellString_(CreateCellString(group)) {}
-        virtual ~User() = default;
+        explicit CellObjectLoaderUser(ICellObjectGroup& group) : cellString_(CreateCellString(group)) {}
+        virtual ~CellObjectLoaderUser() = default;
         CellString& GetCellString() { return *cellString_; }
         /// A 3D string when the group's world is three-dimensional, else a 2D one.
         static std::unique_ptr<CellString> CreateCellString(ICellObjectGroup& group);
@@ -38,7 +38,9 @@ public:
 
     std::int32_t Register(ICellObjectGroup& group) { return Users().AddRegistrant(CreateNewUser(group)); }
     void DeRegister(std::int32_t loaderID) { Users().RemoveRegistrant(loaderID); }
-    const RegistrationHandler<std::unique_ptr<User>>* RegisteredUsers() const { return registeredUsers_.get(); }
+    const RegistrationHandler<std::unique_ptr<CellObjectLoaderUser>>* RegisteredUsers() const {
+        return registeredUsers_.get();
+    }
 
     /// Whether the sub-controller must preload the starting cells before it attaches them in a single frame.
     virtual bool IsSingleFrameAttachmentPreloadRequired() const = 0;
@@ -53,17 +55,19 @@ public:
     virtual engine::Routine LoadAndAttachCellObjectsToCells(CellList* cells, std::int32_t loaderID) = 0;
 
 protected:
-    virtual std::unique_ptr<User> CreateNewUser(ICellObjectGroup& group) { return std::make_unique<User>(group); }
+    virtual std::unique_ptr<CellObjectLoaderUser> CreateNewUser(ICellObjectGroup& group) {
+        return std::make_unique<CellObjectLoaderUser>(group);
+    }
     /// The record of a registered ID; raises std::out_of_range for an ID that is not registered.
-    User& UserFor(std::int32_t loaderID);
+    CellObjectLoaderUser& UserFor(std::int32_t loaderID);
     /// Names the cell's object with the group's string.
-    static std::string NameFor(User& user, const WorldCell& cell);
+    static std::string NameFor(CellObjectLoaderUser& user, const WorldCell& cell);
     /// Instantiates every cell's template now, in list order.
     void InstantiateAll(CellList& cells, std::int32_t loaderID);
 
 private:
-    RegistrationHandler<std::unique_ptr<User>>& Users();
-    std::unique_ptr<RegistrationHandler<std::unique_ptr<User>>> registeredUsers_;
+    RegistrationHandler<std::unique_ptr<CellObjectLoaderUser>>& Users();
+    std::unique_ptr<RegistrationHandler<std::unique_ptr<CellObjectLoaderUser>>> registeredUsers_;
 };
 
 /// Instantiates each cell's template at once, with an optional wait after each object.

@@ -41,7 +41,7 @@ void BaseSceneLoader::LoadSceneNow(const std::string& name) {
 }
 
 void BaseSceneLoader::PerformSingleFrameAttachmentPreload(CellList& cells, std::int32_t loaderID) {
-    User& user = UserFor(loaderID);
+    CellObjectLoaderUser& user = UserFor(loaderID);
     for (WorldCell* cell : cells) LoadSceneNow(NameFor(user, *cell));
 }
 

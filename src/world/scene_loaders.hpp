@@ -21,9 +21,9 @@ public:
     bool useLayerHiding = false;
     bool areScenesFixed = true;
 
-    class SceneLoaderUser final : public User {
+    class SceneLoaderUser final : public CellObjectLoaderUser {
     public:
-        using User::User;
+        using CellObjectLoaderUser::CellObjectLoaderUser;
         std::vector<std::string> UnboundCellObjectNames;
         std::vector<std::int32_t> UnboundCellObjectIndexes;
     };
@@ -56,7 +56,7 @@ public:
     static void Describe(engine::Fields<BaseSceneLoader>& f);
 
 protected:
-    std::unique_ptr<User> CreateNewUser(ICellObjectGroup& group) override {
+    std::unique_ptr<CellObjectLoaderUser> CreateNewUser(ICellObjectGroup& group) override {
         return std::make_unique<SceneLoaderUser>(group);
     }
     void LoadSceneNow(const std::string& name);

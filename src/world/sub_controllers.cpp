@@ -38,28 +38,30 @@ bool PrimaryCellObjectSubController::IsSingleFrameAttachmentPreloadingRequired()
     return cellObjectLoader && cellObjectLoader->IsSingleFrameAttachmentPreloadRequired();
 }
 
-std::unique_ptr<PrimaryCellObjectSubController::User> PrimaryCellObjectSubController::CreateNewUser(
-    ICellObjectGroup&, std::int32_t loaderID) {
-    return std::make_unique<User>(loaderID);
+std::unique_ptr<PrimaryCellObjectSubController::PrimaryCellObjectSubControllerUser>
+PrimaryCellObjectSubController::CreateNewUser(ICellObjectGroup&, std::int32_t loaderID) {
+    return std::make_unique<PrimaryCellObjectSubControllerUser>(loaderID);
 }
 
 std::int32_t PrimaryCellObjectSubController::Register(ICellObjectGroup& group) {
     if (!cellObjectLoader)
         throw RequiredComponentNotFoundException(
             "One of the Primary Cell Object Sub Controllers in the scene is missing a Cell Object Loader Component!");
-    if (!registeredUsers_) registeredUsers_ = std::make_unique<RegistrationHandler<std::unique_ptr<User>>>();
+    if (!registeredUsers_)
+        registeredUsers_ = std::make_unique<RegistrationHandler<std::unique_ptr<PrimaryCellObjectSubControllerUser>>>();
     const std::int32_t loaderID = cellObjectLoader->Register(group);
     return registeredUsers_->AddRegistrant(CreateNewUser(group, loaderID));
 }
 
-PrimaryCellObjectSubController::User& PrimaryCellObjectSubController::UserFor(std::int32_t id) {
-    User* user = registeredUsers_ ? (*registeredUsers_)[id].get() : nullptr;
+PrimaryCellObjectSubController::PrimaryCellObjectSubControllerUser& PrimaryCellObjectSubController::UserFor(
+    std::int32_t id) {
+    PrimaryCellObjectSubControllerUser* user = registeredUsers_ ? (*registeredUsers_)[id].get() : nullptr;
     if (!user) throw std::out_of_range("no world is registered with this sub-controller under that ID");
     return *user;
 }
 
 void PrimaryCellObjectSubController::DeRegister(std::int32_t id) {
-    User& user = UserFor(id);
+    PrimaryCellObjectSubControllerUser& user = UserFor(id);
     if (cellObjectLoader) cellObjectLoader->DeRegister(user.LoaderID());
     registeredUsers_->RemoveRegistrant(id);
 }
@@ -122,24 +124,25 @@ engine::Routine NonPoolingPrimaryCellObjectSubController::DetachAndProcessCellOb
 
 // Pooling
 
-PoolingPrimaryCellObjectSubController::PoolingUser::PoolingUser(ICellObjectGroup& group, std::int32_t loaderID,
-                                                                std::int32_t poolSize)
-    : User(loaderID), pool_([&]() -> GridPool<engine::Ref<engine::SceneObject>> {
+PoolingPrimaryCellObjectSubController::PoolingPrimaryCellObjectSubControllerUser::
+    PoolingPrimaryCellObjectSubControllerUser(ICellObjectGroup& group, std::int32_t loaderID, std::int32_t poolSize)
+    : PrimaryCellObjectSubControllerUser(loaderID), pool_([&]() -> GridPool<engine::Ref<engine::SceneObject>> {
           WorldGridBase& grid = *group.GroupWorld().WorldGrid();
           if (grid.IsWorldGrid3D())
               return GridPool3D<engine::Ref<engine::SceneObject>>(grid.Layers(), grid.Rows(), grid.Columns(), poolSize);
           return GridPool2D<engine::Ref<engine::SceneObject>>(grid.Rows(), grid.Columns(), poolSize);
       }()) {}
 
-std::unique_ptr<PrimaryCellObjectSubController::User> PoolingPrimaryCellObjectSubController::CreateNewUser(
-    ICellObjectGroup& group, std::int32_t loaderID) {
+std::unique_ptr<PrimaryCellObjectSubController::PrimaryCellObjectSubControllerUser>
+PoolingPrimaryCellObjectSubController::CreateNewUser(ICellObjectGroup& group, std::int32_t loaderID) {
     World& world = group.GroupWorld();
     const bool endless = world.AreRowsEndless() || world.AreColumnsEndless() ||
                          (world.WorldGrid()->IsWorldGrid3D() && world.AreLayersEndless());
-    return std::make_unique<PoolingUser>(group, loaderID, endless ? maxObjectsInPool : 1);
+    return std::make_unique<PoolingPrimaryCellObjectSubControllerUser>(group, loaderID, endless ? maxObjectsInPool : 1);
 }
 
-void PoolingPrimaryCellObjectSubController::AttachFromPools(CellList& cells, PoolingUser& user) {
+void PoolingPrimaryCellObjectSubController::AttachFromPools(CellList& cells,
+                                                            PoolingPrimaryCellObjectSubControllerUser& user) {
     // From the end, so that removing a served cell leaves the cells still to visit in place.
     for (std::size_t i = cells.size(); i-- > 0;) {
         WorldCell& cell = *cells[i];
@@ -156,20 +159,20 @@ void PoolingPrimaryCellObjectSubController::AttachFromPools(CellList& cells, Poo
 }
 
 void PoolingPrimaryCellObjectSubController::AttachCellObjectsToCellsInSingleFrame(CellList& cells, std::int32_t id) {
-    auto& user = static_cast<PoolingUser&>(UserFor(id));
+    auto& user = static_cast<PoolingPrimaryCellObjectSubControllerUser&>(UserFor(id));
     AttachFromPools(cells, user);
     if (!cells.empty()) cellObjectLoader->AttachCellObjectsToCellsInSingleFrame(cells, user.LoaderID());
 }
 
 engine::Routine PoolingPrimaryCellObjectSubController::AttachCellObjectsToCells(CellList* cells, std::int32_t id) {
-    auto& user = static_cast<PoolingUser&>(UserFor(id));
+    auto& user = static_cast<PoolingPrimaryCellObjectSubControllerUser&>(UserFor(id));
     AttachFromPools(*cells, user);
     if (!cells->empty()) co_await cellObjectLoader->LoadAndAttachCellObjectsToCells(cells, user.LoaderID());
 }
 
 engine::Routine PoolingPrimaryCellObjectSubController::DetachAndProcessCellObjectsFromDeactivatedCells(
     CellList* cells, std::int32_t id) {
-    auto& user = static_cast<PoolingUser&>(UserFor(id));
+    auto& user = static_cast<PoolingPrimaryCellObjectSubControllerUser&>(UserFor(id));
     bool destroyed = false;
     for (std::size_t i = 0; i < cells->size(); ++i) {
         WorldCell& cell = *(*cells)[i];

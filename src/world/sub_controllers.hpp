@@ -53,10 +53,10 @@ public:
     MemoryFreeingStrategy memoryFreeingStrategy = MemoryFreeingStrategy::Auto_UnloadUnusedResourcesOnly;
 
     /// One per registered world: the ID under which the same world is known to the loader.
-    class User {
+    class PrimaryCellObjectSubControllerUser {
     public:
-        explicit User(std::int32_t loaderID) : loaderID_(loaderID) {}
-        virtual ~User() = default;
+        explicit PrimaryCellObjectSubControllerUser(std::int32_t loaderID) : loaderID_(loaderID) {}
+        virtual ~PrimaryCellObjectSubControllerUser() = default;
         std::int32_t LoaderID() const { return loaderID_; }
 
     private:
@@ -67,7 +67,9 @@ public:
     bool ObjectsHaveCellActions() const { return useCellActions; }
     bool IsSingleFrameAttachmentPreloadingRequired() const;
     std::optional<float> YieldForTime() const { return yieldForTime_; }
-    const RegistrationHandler<std::unique_ptr<User>>* RegisteredUsers() const { return registeredUsers_.get(); }
+    const RegistrationHandler<std::unique_ptr<PrimaryCellObjectSubControllerUser>>* RegisteredUsers() const {
+        return registeredUsers_.get();
+    }
 
     /// Registers the group with the loader and here. Raises RequiredComponentNotFoundException without a loader.
     std::int32_t Register(ICellObjectGroup& group);
@@ -88,14 +90,15 @@ public:
 protected:
     void OnCreate() override;
     virtual void AwakeExtended() {}
-    virtual std::unique_ptr<User> CreateNewUser(ICellObjectGroup& group, std::int32_t loaderID);
-    User& UserFor(std::int32_t id);
+    virtual std::unique_ptr<PrimaryCellObjectSubControllerUser> CreateNewUser(ICellObjectGroup& group,
+                                                                              std::int32_t loaderID);
+    PrimaryCellObjectSubControllerUser& UserFor(std::int32_t id);
     /// Through the destroyer; else by unloading the object's own scene (one named like the object); else at once.
     engine::Routine DestroyObject(engine::Ref<engine::SceneObject> object);
 
 private:
     std::optional<float> yieldForTime_;
-    std::unique_ptr<RegistrationHandler<std::unique_ptr<User>>> registeredUsers_;
+    std::unique_ptr<RegistrationHandler<std::unique_ptr<PrimaryCellObjectSubControllerUser>>> registeredUsers_;
 };
 
 /// Keeps nothing: every detached object is destroyed, every cell gets a new one.
@@ -116,9 +119,10 @@ public:
     /// Capacity of each world-grid cell's pool, on worlds with an endless axis; 1 on the others.
     std::int32_t maxObjectsInPool = 1;
 
-    class PoolingUser final : public User {
+    class PoolingPrimaryCellObjectSubControllerUser final : public PrimaryCellObjectSubControllerUser {
     public:
-        PoolingUser(ICellObjectGroup& group, std::int32_t loaderID, std::int32_t poolSize);
+        PoolingPrimaryCellObjectSubControllerUser(ICellObjectGroup& group, std::int32_t loaderID,
+                                                  std::int32_t poolSize);
         GridPool<engine::Ref<engine::SceneObject>>& Pool() { return pool_; }
 
     private:
@@ -135,11 +139,12 @@ public:
     }
 
 protected:
-    std::unique_ptr<User> CreateNewUser(ICellObjectGroup& group, std::int32_t loaderID) override;
+    std::unique_ptr<PrimaryCellObjectSubControllerUser> CreateNewUser(ICellObjectGroup& group,
+                                                                      std::int32_t loaderID) override;
 
 private:
     /// Serves cells from the pools, removing them from the list.
-    void AttachFromPools(CellList& cells, PoolingUser& user);
+    void AttachFromPools(CellList& cells, PoolingPrimaryCellObjectSubControllerUser& user);
 };
 
 }  // namespace world

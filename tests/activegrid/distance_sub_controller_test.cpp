@@ -103,7 +103,8 @@ TEST_F(Distance, MarksOfAWorldThatHasGoneAreDroppedAndTheRoutineGoesOn) {
 // only when its endless-grid cell keeps nothing yet; the rest go at once.
 TEST_F(Distance, DetachingKeepsNearObjectsAndDestroysFarOnesAtOnce) {
     Make();
-    auto& user = dynamic_cast<Sub::DistanceUser&>(*(*sub->RegisteredUsers())[w->PrimaryCellObjectSubControllerID()]);
+    auto& user = dynamic_cast<Sub::DistanceBasedPrimaryCellObjectSubControllerUser&>(
+        *(*sub->RegisteredUsers())[w->PrimaryCellObjectSubControllerID()]);
     user.cellPlayerIsIn = Cell(10, 10);
     const struct {
         Cell cell;

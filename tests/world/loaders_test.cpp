@@ -65,7 +65,7 @@ TEST_F(Loaders, PoolSizesFollowTheEndlessAxes) {
             world.areRowsEndless = c.rowsEndless;
             static_cast<PoolingPrimaryCellObjectSubController&>(s).maxObjectsInPool = c.max;
         });
-        auto& u = static_cast<PoolingPrimaryCellObjectSubController::PoolingUser&>(
+        auto& u = static_cast<PoolingPrimaryCellObjectSubController::PoolingPrimaryCellObjectSubControllerUser&>(
             *(*sub->RegisteredUsers())[w->PrimaryCellObjectSubControllerID()]);
         EXPECT_EQ(u.Pool()[Cell(4, 4)].Capacity(), static_cast<std::size_t>(c.capacity));
         EXPECT_EQ(u.Pool().Index(Cell(2, 3)), 6u);
@@ -172,7 +172,7 @@ TEST_F(Loaders, SceneLoadersPlaceRootsByTheirMode) {
 TEST_F(Loaders, AMissingSceneRootNamesTheCell) {
     Write("scenes/Slice_1_1.json", R"({"objects":[{"name":"Elsewhere","tag":"Cell"}]})");
     Make(SubKind::NonPooling, LoaderKind::Scene, [](World&, PrimaryCellObjectSubController&) {}, false);
-    CellObjectLoader::User* user = nullptr;
+    CellObjectLoader::CellObjectLoaderUser* user = nullptr;
     (void)user;
     engine::Routine load = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(1, 1)});
     try {
