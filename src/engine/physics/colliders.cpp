@@ -14,33 +14,6 @@ namespace {
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-// A triangle mesh shape that owns the triangles it reads.
-class OwnedMeshShape final : public btBvhTriangleMeshShape {
-public:
-    OwnedMeshShape(std::unique_ptr<btTriangleIndexVertexArray> mesh, std::vector<float> vertices,
-                   std::vector<int> indexes)
-        : btBvhTriangleMeshShape(mesh.get(), true, true),
-          mesh_(std::move(mesh)),
-          vertices_(std::move(vertices)),
-          indexes_(std::move(indexes)) {}
-
-    static std::unique_ptr<btCollisionShape> Make(std::vector<float> vertices, std::vector<int> indexes,
-                                                  Vector3 scale) {
-        auto mesh = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(indexes.size() / 3), indexes.data(), static_cast<int>(3 * sizeof(int)),
-            static_cast<int>(vertices.size() / 3), vertices.data(), static_cast<int>(3 * sizeof(float)));
-        // The vectors' buffers move with them, so the array's pointers stay good.
-        auto shape = std::make_unique<OwnedMeshShape>(std::move(mesh), std::move(vertices), std::move(indexes));
-        if (scale != Vector3::One()) shape->setLocalScaling(ToBullet(scale));
-        return shape;
-    }
-
-private:
-    std::unique_ptr<btTriangleIndexVertexArray> mesh_;
-    std::vector<float> vertices_;
-    std::vector<int> indexes_;
-};
-
 // A height field that owns its heights.
 class OwnedHeightField final : public btHeightfieldTerrainShape {
 public:
@@ -87,11 +60,6 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 scale) {
     if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
     return std::make_unique<btCapsuleShape>(r, cylinder);
-}
-
-std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vector3 scale) {
-    if (indexes_.empty()) return nullptr;
-    return OwnedMeshShape::Make(vertices_, indexes_, scale);
 }
 
 void TerrainCollider::SetHeights(int columns, int rows, std::vector<float> heights, Vector2 size) {

@@ -96,17 +96,6 @@ private:
     std::array<float, 3> ShapeSettings() const override { return {radius, height, static_cast<float>(direction)}; }
 };
 
-/// Triangles in the object's space, for scenery that does not move often: a change of scale rebuilds it.
-class MeshCollider final : public Collider {
-public:
-    static void Describe(Fields<MeshCollider>& f) { f.Include<Collider>(); }
-
-private:
-    std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;
-    std::vector<float> vertices_;  // x, y, z
-    std::vector<int> indexes_;
-};
-
 /// A grid of heights over the object's x-z plane, from its origin to `size`; rays over it use a built accelerator.
 /// A `Terrain` on the same object gives it the tile's heights, joined to its neighbours, whenever it is rebuilt.
 class TerrainCollider final : public Collider {

@@ -11,7 +11,6 @@ void RegisterPhysicsComponents(ComponentTypes& types) {
     types.Add<BoxCollider>("BoxCollider");
     types.Add<SphereCollider>("SphereCollider");
     types.Add<CapsuleCollider>("CapsuleCollider");
-    types.Add<MeshCollider>("MeshCollider");
     types.Add<TerrainCollider>("TerrainCollider");
     types.Add<RigidBody>("RigidBody");
     types.Add<CharacterController>("CharacterController");

@@ -5,7 +5,7 @@ namespace engine {
 
 class ComponentTypes;
 
-/// Registers "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "TerrainCollider", "RigidBody" and
+/// Registers "BoxCollider", "SphereCollider", "CapsuleCollider", "TerrainCollider", "RigidBody" and
 /// "CharacterController".
 void RegisterPhysicsComponents(ComponentTypes& types);
 
