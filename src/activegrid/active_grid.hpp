@@ -333,6 +333,12 @@ private:
     WorldSyncedToChangedEventArgs worldSyncedToChangedEventArgs_;
 };
 
+/// A component a game may put beside its grids for its own use; it does nothing by itself.
+class ActiveGridResetter final : public engine::Component {
+public:
+    static void Describe(engine::Fields<ActiveGridResetter>&) {}
+};
+
 }  // namespace activegrid
 
 namespace engine {

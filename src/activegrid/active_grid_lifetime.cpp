@@ -60,13 +60,14 @@ engine::Routine ActiveGrid::WorldShiftCompleteRoutine(engine::Ref<ActiveGrid> gr
     if (PlayerMover* mover = grid->playerMover.TryGet()) {
         grid->activeGridState.completeActionNextSessionIfGameExitsBeforeActionCompletes = true;
         engine::Routine move = mover->MovePlayerByAmount(grid->player, amount);
-        bool reported = false;
+        bool reported = false, failed = false;
         for (;;) {
             bool running = false;
             try {
                 running = move.Step();
             } catch (const std::exception& e) {
                 grid->GetEngine().GetLog().Error(std::string("The player mover failed in a world shift: ") + e.what());
+                failed = true;
                 break;
             }
             if (!grid) co_return;
@@ -81,12 +82,9 @@ engine::Routine ActiveGrid::WorldShiftCompleteRoutine(engine::Ref<ActiveGrid> gr
             co_yield engine::Wait(move.CurrentWait());
             if (!grid) co_return;
         }
-        if (!finish.moved && move.Done() && grid->playerMover && grid->playerMover->PlayerMoved()) {
-            finish.moved = true;
-            grid->OnPlayerMoved();
-        } else if (reported) {
-            finish.moved = true;
-        }
+        // A mover whose routine ended has moved the player, whether or not it said so on the way.
+        if (!reported && !failed) grid->OnPlayerMoved();
+        finish.moved = reported || !failed;
     } else {
         grid->player->transform.SetPosition(grid->PlayerPosition() + amount);
         finish.moved = true;

@@ -59,7 +59,9 @@ void AppendIDs(std::string& b, const std::set<std::int32_t>& ids) {
 void ComponentManager::Describe(engine::Fields<ComponentManager>& f) {
     f("componentManagerID", &ComponentManager::componentManagerID)("persistentDataController",
                                                                    &ComponentManager::persistentDataController)(
-        "autoSaveDataOnGameExit", &ComponentManager::autoSaveDataOnGameExit)(
+        "activeGridPrototypes", &ComponentManager::activeGridPrototypes)(
+        "worldPrototypes", &ComponentManager::worldPrototypes)("autoSaveDataOnGameExit",
+                                                               &ComponentManager::autoSaveDataOnGameExit)(
         "useCustomSaveLoadSolution", &ComponentManager::useCustomSaveLoadSolution)(
         "initializeOnAwake", &ComponentManager::initializeOnAwake)("suppressWarnings",
                                                                    &ComponentManager::suppressWarnings);

@@ -13,6 +13,7 @@ namespace activegrid {
 void RegisterActiveGridComponents(engine::ComponentTypes& types) {
     types.Add<BoundaryMonitor>("BoundaryMonitor");
     types.Add<ActiveGrid>("ActiveGrid");
+    types.Add<ActiveGridResetter>("ActiveGridResetter");
     types.Add<ComponentManager>("ComponentManager");
     types.Add<ComponentManagerInitializer>("ComponentManagerInitializer");
     types.Add<DistanceBasedPrimaryCellObjectSubController>("DistanceBasedPrimaryCellObjectSubController");

@@ -245,5 +245,32 @@ TEST_F(Grid, AWorldShiftMovesASharedPlayerOnceAndSurvivesAFailingMover) {
     EXPECT_TRUE(a.boundaryMonitor->FindUser(0)->Enabled());
 }
 
+/// A mover that moves the player a frame after it is asked and never says that it has.
+struct SilentMover final : PlayerMover {
+    bool PlayerMoved() const override { return false; }
+    engine::Routine MovePlayerByAmount(engine::Ref<engine::SceneObject> player, engine::Vector3 amount) override {
+        co_yield engine::NextFrame{};
+        player->transform.SetPosition(player->transform.Position() + amount);
+    }
+    engine::Routine MovePlayerToPosition(engine::Ref<engine::SceneObject>, engine::Vector3) override { co_return; }
+};
+
+TEST_F(Grid, AMoverThatNeverReportsItsMoveMovesThePlayerOnceAndIsHeardOnceAtItsEnd) {
+    MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
+    w->Initialize(&manager);
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.playerMover = g.player->AddComponent<SilentMover>();
+    g.Initialize(&manager);
+    Listen(g);
+    // Past the east shift boundary at 1000: the origin moves to the player's cell, the player 1100 back west.
+    g.player->transform.SetPosition({1150, 0, 150});
+    Frames(10);
+    ASSERT_TRUE(Settle(*w));
+    EXPECT_EQ(g.player->transform.Position(), (engine::Vector3{50, 0, 150}));
+    EXPECT_EQ(moves, 1);
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_FALSE(g.activeGridState.playerMovedDuringMultiFrameAction);
+}
+
 }  // namespace
 }  // namespace activegrid

@@ -246,5 +246,24 @@ TEST_F(Manager, GridsMadeAndDestroyedAtRunTimeComeBackTheNextRunAsTheyWere) {
     EXPECT_TRUE(remade->IsInitialized());
 }
 
+TEST_F(Manager, PrototypesAndResettersAreNamedInContent) {
+    Write("templates/Made.json", R"({"name": "Made", "components": [
+        {"type": "ComponentManager", "useCustomSaveLoadSolution": true, "activeGridPrototypes": ["Proto"]}],
+      "children": [{"name": "Proto", "components": [{"type": "ActiveGrid", "activeGridID": 4, "persistent": false,
+        "activeGridState": {"monitorInnerAreaBoundaries": false, "monitorWorldShiftBoundaries": false}},
+        {"type": "ActiveGridResetter"}]}]})");
+    MakeWorld2D();
+    engine::SceneObject* made = engine->InstantiateTemplate("Made");
+    ASSERT_TRUE(made) << (logged.empty() ? "" : logged.back());
+    auto* m = made->GetComponent<ComponentManager>();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->activeGridPrototypes.size(), 1u);
+    EXPECT_TRUE(m->activeGridPrototypes[0]->Object().GetComponent<ActiveGridResetter>());
+    ActiveGrid& fromPrototype = m->CreateNonPersistentActiveGrid(1);
+    EXPECT_TRUE(fromPrototype.runtimeCreated);
+    EXPECT_EQ(fromPrototype.prototypeCreatedFrom, 1);
+    EXPECT_FALSE(fromPrototype.activeGridState.monitorInnerAreaBoundaries);
+}
+
 }  // namespace
 }  // namespace activegrid
