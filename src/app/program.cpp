@@ -54,6 +54,10 @@ std::vector<std::string> DeniedPermissions(const Options& o) {
 }  // namespace
 
 int Run(const Options& options) {
+    // At once: a signal that comes while the first scene loads quits at the first frame, with the save, rather than
+    // killing the program (or being ignored, as in a shell's background job).
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     std::optional<Script> script;
     if (!options.script.empty()) {
         std::ifstream in(options.script);
@@ -133,8 +137,6 @@ int Run(const Options& options) {
     }
     if (!engine.Scenes().LoadNow(first)) return 1;
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     auto frame = [&](float seconds) {
         if (interrupted) engine.Quit();
         if (window) window->PumpEvents();
