@@ -16,7 +16,16 @@ namespace activegrid {
 
 /// A move to another world in progress: what it holds on the new world, released if the action ends early.
 struct ActiveGrid::Sync {
-    Sync(engine::Ref<ActiveGrid> g, engine::Ref<world::World> w) : grid(g), newWorld(w) {}
+    // Notes the world the grid leaves and registers the grid with the new one; the destructor undoes what the sync
+    // did not finish.
+    Sync(engine::Ref<ActiveGrid> g, engine::Ref<world::World> w, bool shifts)
+        : grid(g), newWorld(w), allowShifts(shifts) {
+        if (g->world) {
+            oldWorld = g->registeredWorld_;
+            oldWorldID = g->worldRegistrationID_;
+        }
+        newRegistration = w->Register(*g);
+    }
     Sync(const Sync&) = delete;
     Sync& operator=(const Sync&) = delete;
     engine::Ref<ActiveGrid> grid;
@@ -285,13 +294,7 @@ engine::Routine ActiveGrid::MoveOnNewWorldRoutine(engine::Ref<ActiveGrid> grid, 
     }
     grid->CheckNewWorld(op, newWorld, "the player cannot be moved", onTerrain);
     ActiveGridState& s = grid->activeGridState;
-    Sync sync{grid, newWorldRef};
-    sync.allowShifts = allowShifts;
-    if (grid->world) {
-        sync.oldWorld = grid->registeredWorld_;
-        sync.oldWorldID = grid->worldRegistrationID_;
-    }
-    sync.newRegistration = newWorld->Register(*grid);
+    Sync sync{grid, newWorldRef, allowShifts};
     const Cell f = newWorld->FindEndlessGridCellPositionIsIn_ZeroBased(location);
     grid->SetStandardPreActionData(f, MultiFrameActionType::MoveToLocationAndSyncToNewWorld, complete, *newWorld);
     s.amountToMoveGridOrPositionToMoveGridTo = location;
@@ -327,20 +330,12 @@ engine::Routine ActiveGrid::SyncAroundPlayerRoutine(engine::Ref<ActiveGrid> grid
         throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
     world::World* newWorld = newWorldRef.TryGet();
     if (newWorld == grid->world.TryGet()) {
-        grid->GetEngine().GetLog().Info(
-            "The new world passed into the TrySyncToNewWorldAroundPlayer method is the same as the current world. No "
-            "action will be taken");
+        grid->GetEngine().GetLog().Info(SameWorldNotice(op));
         co_return;
     }
     grid->CheckNewWorld(op, newWorld, "the world cannot be synced", onTerrain);
     ActiveGridState& s = grid->activeGridState;
-    Sync sync{grid, newWorldRef};
-    sync.allowShifts = allowShifts;
-    if (grid->world) {
-        sync.oldWorld = grid->registeredWorld_;
-        sync.oldWorldID = grid->worldRegistrationID_;
-    }
-    sync.newRegistration = newWorld->Register(*grid);
+    Sync sync{grid, newWorldRef, allowShifts};
     s.multiFrameActionType = MultiFrameActionType::SyncToNewWorldAroundPlayer;
     s.completeActionNextSessionIfGameExitsBeforeActionCompletes = complete;
     s.multiFrameActionExecuting = true;
@@ -376,20 +371,12 @@ engine::Routine ActiveGrid::SyncRoutine(engine::Ref<ActiveGrid> grid, engine::Re
         throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
     world::World* newWorld = newWorldRef.TryGet();
     if (newWorld == grid->world.TryGet()) {
-        grid->GetEngine().GetLog().Info(
-            "The new world passed into the TrySyncToNewWorld method is the same as the current world. No action will "
-            "be taken");
+        grid->GetEngine().GetLog().Info(SameWorldNotice(op));
         co_return;
     }
     grid->CheckNewWorld(op, newWorld, nullptr, false);
     ActiveGridState& s = grid->activeGridState;
-    Sync sync{grid, newWorldRef};
-    sync.allowShifts = allowShifts;
-    if (grid->world) {
-        sync.oldWorld = grid->registeredWorld_;
-        sync.oldWorldID = grid->worldRegistrationID_;
-    }
-    sync.newRegistration = newWorld->Register(*grid);
+    Sync sync{grid, newWorldRef, allowShifts};
     s.primaryCellOfGridAfterActionCompletes =
         world::CellExtensions::ConvertTo0Based(primaryCell, newWorld->IsWorld3D());
     s.multiFrameActionType = MultiFrameActionType::SyncToNewWorld;

@@ -27,6 +27,12 @@ inline std::string Refusal(std::string_view operation, std::int32_t id, std::str
     return fmt::format("{} call on Active Grid with ID {} failed.{}", operation, id, reason);
 }
 
+/// The notice of a sync asked for onto the world the grid is already on.
+inline std::string SameWorldNotice(std::string_view operation) {
+    return fmt::format(
+        "The new world passed into the {} method is the same as the current world. No action will be taken", operation);
+}
+
 inline constexpr std::string_view kNotInitialized =
     " The Active Grid was has not been initialized. If the Active Grid was added in the inspector or re created by "
     "the Component Manager, make sure the Component Manager is initialized (which will in turn initialize this Active "
