@@ -14,7 +14,8 @@
 //
 // References are paths: "/Canvas/Button" from the scene's roots, "Label" or "../Icon" from the object that holds
 // the setting. Events list bindings: [{"target": "/Loader", "call": "SceneLoader.Load", "argument": "MainMenu"}];
-// "SceneObject.SetActive" shows or hides the target object itself.
+// "SceneObject.SetActive" shows or hides the target object itself. A binding by a path from the roots calls the
+// component of its type that stands at that path when the event is raised, so it outlives a target that has gone.
 //
 // Faulty content gets one log line naming file, object and field, and the rest is built.
 
