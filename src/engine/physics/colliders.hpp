@@ -100,7 +100,7 @@ private:
 class MeshCollider final : public Collider {
 public:
     /// Three indexes a triangle; indexes outside `vertices` drop the triangle.
-    void SetTriangles(std::vector<Vector3> vertices, std::vector<std::uint32_t> indexes);
+    void SetTriangles(const std::vector<Vector3>& vertices, const std::vector<std::uint32_t>& indexes);
     std::size_t TriangleCount() const { return indexes_.size() / 3; }
     static void Describe(Fields<MeshCollider>& f) { f.Include<Collider>(); }
 
