@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,30 +54,26 @@ double Median(std::vector<double> v) {
 /// The park in an engine of its own, its content folders those of the program; nothing is saved.
 class Park {
 public:
-    explicit Park(const std::vector<std::string>& extraRoots = {}) {
-        engine::EngineOptions options;
-        options.contentRoots = extraRoots;
-        options.contentRoots.insert(options.contentRoots.end(), {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
-        engine_.emplace(options);
-        engine_->GetLog().echo = std::getenv("VELMORA_BENCH_LOG") != nullptr;
-        app::RegisterComponents(*engine_);
+    explicit Park(const std::vector<std::string>& extraRoots = {}) : engine_(Options(extraRoots)) {
+        engine_.GetLog().echo = std::getenv("VELMORA_BENCH_LOG") != nullptr;
+        app::RegisterComponents(engine_);
     }
-    engine::Engine& Engine() { return *engine_; }
+    engine::Engine& Engine() { return engine_; }
 
     /// Seconds the frame took.
     double Frame() {
         const auto start = Clock::now();
-        engine_->RunFrame(kFrame);
+        engine_.RunFrame(kFrame);
         return Since(start);
     }
     void Frames(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) Frame();
+        for (long i = std::lround(seconds / kFrame); i > 0; --i) Frame();
     }
-    void Hold(std::vector<KeyCode> keys) { engine_->Get<engine::Input>().SetHeldKeys(keys); }
+    void Hold(const std::vector<KeyCode>& keys) { engine_.Get<engine::Input>().SetHeldKeys(keys); }
 
     /// Into the park, off the ground and away at cruising speed.
     void TakeOff() {
-        engine_->Scenes().LoadNow("ExploreVelmora");
+        engine_.Scenes().LoadNow("ExploreVelmora");
         for (int i = 0; i < 3000 && !(Player() && Player()->ActiveSelf()); ++i) Frame();
         if (!Player()) {
             std::fprintf(stderr, "velmora_bench_flight: the park has no player\n");
@@ -94,10 +90,17 @@ public:
         Hold({KeyCode::W});
         Frames(2);
     }
-    engine::SceneObject* Player() { return engine_->Find("Player"); }
+    engine::SceneObject* Player() { return engine_.Find("Player"); }
 
 private:
-    std::optional<engine::Engine> engine_;
+    static engine::EngineOptions Options(const std::vector<std::string>& extraRoots) {
+        engine::EngineOptions options;
+        options.contentRoots = extraRoots;
+        options.contentRoots.insert(options.contentRoots.end(), {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
+        return options;
+    }
+
+    engine::Engine engine_;
 };
 
 /// The frame of a park whose manager loads its whole starting block in the frame it starts in.

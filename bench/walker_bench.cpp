@@ -34,8 +34,9 @@ public:
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(boxes))));
         for (int i = 0; i < boxes; ++i) {
             engine::SceneObject& crate = engine_.CreateObject("Crate");
+            const int row = i / side, column = i % side;
             crate.transform.SetPosition(
-                {200.0f + 4.0f * static_cast<float>(i % side), 0.5f, 4.0f * static_cast<float>(i / side)});
+                {200.0f + 4.0f * static_cast<float>(column), 0.5f, 4.0f * static_cast<float>(row)});
             crate.AddComponent<engine::BoxCollider>();
         }
         player_ = &engine_.CreateObject("Player");

@@ -197,7 +197,8 @@ void MakeSounds(const std::filesystem::path& root) {
         for (int i = 0; i < rate; ++i) {
             const float t = static_cast<float>(i) / rate;
             const float v = std::sin(2 * kPi * notes[n] * t) * 0.6f + std::sin(4 * kPi * notes[n] * t) * 0.15f;
-            chime[static_cast<std::size_t>(n * rate + i)] += v * std::exp(-t * 3) * 0.35f;
+            chime[static_cast<std::size_t>(n) * static_cast<std::size_t>(rate) + static_cast<std::size_t>(i)] +=
+                v * std::exp(-t * 3) * 0.35f;
         }
     WriteWav(root / "sounds/Chime.wav", chime, rate);
 }

@@ -215,6 +215,8 @@ void ActiveGrid::SetSectionPlayerIsIn(Cell cellPlayerIsIn) {
 }
 
 void ActiveGrid::SetupInnerAreaAndShiftBoundaryMonitors() {
+    // Only a grid with a player is registered with its monitor.
+    if (!innerAreaAndWorldShiftBoundaryMonitorID_) return;
     if (innerAreaBoundary_)
         innerAreaBoundary_->ChangeWorldType(TypeOfWorld());
     else
@@ -252,6 +254,7 @@ void ActiveGrid::SetupInnerAreaAndShiftBoundaryMonitors() {
 }
 
 void ActiveGrid::SetupActiveCellBoundary() {
+    if (!activeCellBoundaryMonitorID_) return;
     if (activeCellBoundary_)
         activeCellBoundary_->ChangeWorldType(TypeOfWorld());
     else

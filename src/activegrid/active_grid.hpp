@@ -139,7 +139,7 @@ public:
     void Initialize(world::IWorldManager* componentManager);
 
     // Record.
-    void ChangeActiveGridState(ActiveGridState newActiveGridState) { activeGridState = std::move(newActiveGridState); }
+    void ChangeActiveGridState(const ActiveGridState& newActiveGridState) { activeGridState = newActiveGridState; }
     std::string GetPersistentStringSaveData(std::string* builder = nullptr) const;
     void AppendPersistentDataToStringBuilder(std::string& builder) const;
     using TryGetWorld = std::function<world::World*(std::int32_t id)>;

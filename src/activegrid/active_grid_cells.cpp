@@ -16,7 +16,7 @@ OuterRingActiveGridCells::OuterRingActiveGridCells(bool threeDimensional, std::i
       rows_(innerRows + 2 * outerRingWidth),
       columns_(innerColumns + 2 * outerRingWidth),
       outerRingWidth_(outerRingWidth) {
-    AssignIndexes(firstCellInGroup);
+    OuterRingActiveGridCells::AssignIndexes(firstCellInGroup);
 }
 
 void OuterRingActiveGridCells::AssignIndexes(Cell first) {

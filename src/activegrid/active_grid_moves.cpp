@@ -493,8 +493,9 @@ engine::Routine ActiveGrid::DesyncRoutine(engine::Ref<ActiveGrid> grid, bool com
             g->world = nullptr;
         }
     } leave{grid};
-    if (BoundaryMonitor* m = grid->registeredMonitor_.TryGet(); m && grid->innerAreaAndWorldShiftBoundaryMonitorID_) {
-        const std::int32_t id = *grid->innerAreaAndWorldShiftBoundaryMonitorID_;
+    const std::optional<std::int32_t>& monitorID = grid->innerAreaAndWorldShiftBoundaryMonitorID_;
+    if (BoundaryMonitor* m = grid->registeredMonitor_.TryGet(); m && monitorID) {
+        const std::int32_t id = *monitorID;
         m->SetDynamicBoundaryMonitoringInfo(id, nullptr, nullptr);
         m->DisableDynamicBoundaryMonitoring(id);
         if (grid->world->IsWorldOriginCentered()) {

@@ -176,9 +176,15 @@ void ComponentManager::PreLoadConfiguration() {
     }
 }
 
+void ComponentManager::RefuseUngathered() const {
+    throw world::InvalidOperationException(
+        fmt::format("The Component Manager with ID {} has not gathered the Worlds and Active Grids of the scene.",
+                    componentManagerID));
+}
+
 void ComponentManager::PostLoadConfiguration() {
-    activeGridIDGenerationRange_ = 2 * static_cast<std::int32_t>(activeGridsInScene_->size());
-    worldIDGenerationRange_ = 2 * static_cast<std::int32_t>(worldsInScene_->size());
+    activeGridIDGenerationRange_ = 2 * static_cast<std::int32_t>(Gathered(activeGridsInScene_).size());
+    worldIDGenerationRange_ = 2 * static_cast<std::int32_t>(Gathered(worldsInScene_).size());
     errorFree_ = true;
 }
 
@@ -292,8 +298,9 @@ void ComponentManager::IncorporateComponentManagerData(std::string_view record) 
             map.erase(it);
         }
     };
-    removeObsolete(parts[0], obsoleteActiveGrids_, *activeGridsInScene_, [](ActiveGrid&) {});
-    removeObsolete(parts[1], obsoleteWorlds_, *worldsInScene_, [](world::World& w) { w.RemovePreviewObjects(); });
+    removeObsolete(parts[0], obsoleteActiveGrids_, Gathered(activeGridsInScene_), [](ActiveGrid&) {});
+    removeObsolete(parts[1], obsoleteWorlds_, Gathered(worldsInScene_),
+                   [](world::World& w) { w.RemovePreviewObjects(); });
     // Grids and worlds made at run time in an earlier run are made again, before any record is read.
     if (parts[2] != "X")
         for (std::string_view entry : Split(parts[2], '/')) {
@@ -327,7 +334,7 @@ void ComponentManager::AppendComponentManagerSaveDataToStringBuilder(std::string
     AppendIDs(b, obsoleteWorlds_);
     b += ';';
     bool any = false;
-    for (const auto& [id, g] : *activeGridsInScene_)
+    for (const auto& [id, g] : Gathered(activeGridsInScene_))
         if (g && g->runtimeCreated && g->IsActiveGridPersistent() && g->IsInitialized()) {
             fmt::format_to(std::back_inserter(b), "{}{}|{}", any ? "/" : "", id, g->prototypeCreatedFrom);
             any = true;
@@ -335,7 +342,7 @@ void ComponentManager::AppendComponentManagerSaveDataToStringBuilder(std::string
     if (!any) b += 'X';
     b += ';';
     any = false;
-    for (const auto& [id, w] : *worldsInScene_)
+    for (const auto& [id, w] : Gathered(worldsInScene_))
         if (w && w->runtimeCreated && w->IsWorldPersistent() && w->IsInitialized()) {
             fmt::format_to(std::back_inserter(b), "{}{}|{}", any ? "/" : "", id, w->prototypeConstructedFrom);
             any = true;
@@ -355,7 +362,7 @@ void ComponentManager::Save() {
                         "Save/Load Solution' is disabled.",
                         componentManagerID));
     // Before the records were read there is nothing of this run to save.
-    if (!activeGridsInScene_ || !persistentDataController) return;
+    if (!activeGridsInScene_ || !worldsInScene_ || !persistentDataController) return;
     PersistentDataController& store = *persistentDataController;
     store.BeginBatch();
     struct End {
@@ -404,7 +411,7 @@ std::string ComponentManager::GetSaveData() {
     std::string& b = stringBuilderForSaving_;
     b.clear();
     fmt::format_to(std::back_inserter(b), "{}?", componentManagerID);
-    if (!activeGridsInScene_) {
+    if (!activeGridsInScene_ || !worldsInScene_) {
         b += "X;X;X;X?X?X";
         return b;
     }

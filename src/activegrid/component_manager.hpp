@@ -147,6 +147,13 @@ private:
             throw;
         }
     }
+    /// The scene's grids or worlds, gathered before the records are read; refused before then.
+    template <class Gathering>
+    auto& Gathered(Gathering& gathered) const {
+        if (!gathered) RefuseUngathered();
+        return *gathered;
+    }
+    [[noreturn]] void RefuseUngathered() const;
 
     world::ManagerPhase phase_ = world::ManagerPhase::Asleep;
     bool initialized_ = false;

@@ -27,7 +27,7 @@ engine::Routine ComponentManager::Gradually(engine::Ref<ComponentManager> manage
     if (m.phase_ != world::ManagerPhase::Started) m.phase_ = world::ManagerPhase::Awake_SkipPhase2;
 
     std::vector<engine::Ref<world::World>> worlds;
-    for (auto& [id, w] : *m.worldsInScene_) worlds.push_back(w);
+    for (auto& [id, w] : m.Gathered(m.worldsInScene_)) worlds.push_back(w);
     for (engine::Ref<world::World>& w : worlds) {
         m.Guarded([&] {
             if (w) w->Initialize(&m);
@@ -35,10 +35,10 @@ engine::Routine ComponentManager::Gradually(engine::Ref<ComponentManager> manage
         co_yield engine::NextFrame{};
         if (!manager) co_return;
     }
-    if (m.activeGridsInScene_->empty()) co_return;
+    if (m.Gathered(m.activeGridsInScene_).empty()) co_return;
 
     std::vector<engine::Ref<ActiveGrid>> grids, needing;
-    for (auto& [id, g] : *m.activeGridsInScene_) grids.push_back(g);
+    for (auto& [id, g] : m.Gathered(m.activeGridsInScene_)) grids.push_back(g);
     needing.reserve(grids.size());
     m.Guarded([&] {
         for (engine::Ref<ActiveGrid>& g : grids) {

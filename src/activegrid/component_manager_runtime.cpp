@@ -55,7 +55,7 @@ world::World& ComponentManager::CreateNonPersistentWorld(std::int32_t n, const W
 
 world::World& ComponentManager::CreateWorld(std::int32_t n, const WorldOptions& o, bool persistent) {
     if (!initialized_) Initialize();
-    const std::int32_t id = CreateUniqueID(*worldsInScene_, obsoleteWorlds_, worldIDGenerationRange_);
+    const std::int32_t id = CreateUniqueID(Gathered(worldsInScene_), obsoleteWorlds_, worldIDGenerationRange_);
     world::World& w = CreateWorld_Internal(id, n, persistent);
     const world::World& prototype = *worldPrototypes[static_cast<std::size_t>(n - 1)];
     if (o.alternateWorldOrigin) {
@@ -100,7 +100,7 @@ world::World& ComponentManager::CreateWorld_Internal(std::int32_t id, std::int32
     w.persistent = persistent;
     w.prototypeConstructedFrom = n;
     o.SetActive(true);
-    worldsInScene_->emplace(id, engine::Ref<world::World>(w));
+    Gathered(worldsInScene_).emplace(id, engine::Ref<world::World>(w));
     return w;
 }
 
@@ -129,7 +129,8 @@ ActiveGrid& ComponentManager::CreateActiveGrid(std::int32_t n, const std::string
                                                bool allowOverwrite, engine::Ref<engine::SceneObject> player,
                                                engine::Ref<PlayerMover> mover, bool persistent) {
     if (!initialized_) Initialize();
-    const std::int32_t id = CreateUniqueID(*activeGridsInScene_, obsoleteActiveGrids_, activeGridIDGenerationRange_);
+    const std::int32_t id =
+        CreateUniqueID(Gathered(activeGridsInScene_), obsoleteActiveGrids_, activeGridIDGenerationRange_);
     ActiveGrid& g = CreateActiveGrid_Internal(id, n, persistent);
     if (player) g.PreInitialize_SetPlayer(player, mover);
     if (record) g.SetStateFromSaveData(*record, [this](std::int32_t wid) { return TryGetWorldByID(wid); });
@@ -152,7 +153,7 @@ ActiveGrid& ComponentManager::CreateActiveGrid_Internal(std::int32_t id, std::in
     g.boundaryMonitor = p.boundaryMonitor;
     g.world = p.world;
     g.activeGridType = p.activeGridType;
-    activeGridsInScene_->emplace(id, engine::Ref<ActiveGrid>(g));
+    Gathered(activeGridsInScene_).emplace(id, engine::Ref<ActiveGrid>(g));
     g.runtimeCreated = true;
     g.persistent = persistent;
     g.prototypeCreatedFrom = n;
@@ -160,8 +161,9 @@ ActiveGrid& ComponentManager::CreateActiveGrid_Internal(std::int32_t id, std::in
 }
 
 void ComponentManager::RemoveDuplicateGridIfOneExist(std::int32_t id) {
-    auto it = activeGridsInScene_->find(id);
-    if (it == activeGridsInScene_->end()) return;
+    auto& grids = Gathered(activeGridsInScene_);
+    auto it = grids.find(id);
+    if (it == grids.end()) return;
     GetEngine().GetLog().Warning(fmt::format(
         "You have added an Active Grid component with ID {}, which is the same ID used by an Active Grid created "
         "during runtime in a previous session. The newly created Active Grid component will be destroyed. It is "
@@ -169,12 +171,13 @@ void ComponentManager::RemoveDuplicateGridIfOneExist(std::int32_t id) {
         "Data via the appropriate button on the Component Manager Inspector.",
         id));
     if (ActiveGrid* g = it->second.TryGet()) GetEngine().Destroy(*g);
-    activeGridsInScene_->erase(it);
+    grids.erase(it);
 }
 
 void ComponentManager::RemoveDuplicateWorldIfOneExist(std::int32_t id) {
-    auto it = worldsInScene_->find(id);
-    if (it == worldsInScene_->end()) return;
+    auto& worlds = Gathered(worldsInScene_);
+    auto it = worlds.find(id);
+    if (it == worlds.end()) return;
     GetEngine().GetLog().Warning(fmt::format(
         "You have added a World component with ID {}, which is the same ID used by a World created during runtime in "
         "a previous session. The newly created World component will be destroyed. It is suggested that you change "
@@ -182,7 +185,7 @@ void ComponentManager::RemoveDuplicateWorldIfOneExist(std::int32_t id) {
         "on the Persistent Data Controller.",
         id));
     if (world::World* w = it->second.TryGet()) GetEngine().Destroy(*w);
-    worldsInScene_->erase(it);
+    worlds.erase(it);
 }
 
 void ComponentManager::DestroyWorld(std::int32_t id) {
@@ -191,7 +194,7 @@ void ComponentManager::DestroyWorld(std::int32_t id) {
         throw InvalidIDException(fmt::format(
             "DestroyWorld failed. The IDOfWorldToDestroy passed in ({}) is not the ID of a valid World in the scene.",
             id));
-    worldsInScene_->erase(id);
+    Gathered(worldsInScene_).erase(id);
     if (!w->runtimeCreated) obsoleteWorlds_.insert(id);
     Start(w->Destroy());
 }
@@ -207,7 +210,7 @@ engine::Routine ComponentManager::DestroyWorldRoutine(engine::Ref<ComponentManag
             fmt::format("DestroyWorldAndWaitForCellObjectsToBeRemoved failed. The IDOfWorldToDestroy passed in ({}) is "
                         "not the ID of a valid World in the scene.",
                         id));
-    m->worldsInScene_->erase(id);
+    m->Gathered(m->worldsInScene_).erase(id);
     if (!w->runtimeCreated) m->obsoleteWorlds_.insert(id);
     co_await w->Destroy();
 }
@@ -219,7 +222,7 @@ void ComponentManager::DestroyActiveGrid(std::int32_t id) {
             fmt::format("DestroyActiveGrid failed. The IDOfActiveGridToDestroy passed in ({}) is "
                         "not the ID of a valid Active Grid in the scene.",
                         id));
-    activeGridsInScene_->erase(id);
+    Gathered(activeGridsInScene_).erase(id);
     if (!g->runtimeCreated) obsoleteActiveGrids_.insert(id);
     g->DestroyImmediately();
 }
@@ -235,7 +238,7 @@ engine::Routine ComponentManager::DestroyGridRoutine(engine::Ref<ComponentManage
             fmt::format("DestroyActiveGridAfterRemovingCellUsers failed. The IDOfActiveGridToDestroy passed in ({}) is "
                         "not the ID of a valid Active Grid in the scene.",
                         id));
-    m->activeGridsInScene_->erase(id);
+    m->Gathered(m->activeGridsInScene_).erase(id);
     if (!g->runtimeCreated) m->obsoleteActiveGrids_.insert(id);
     co_await g->DestroyAfterRemovingAllCellUsers();
 }

@@ -130,14 +130,14 @@ engine::Routine DistanceBasedPrimaryCellObjectSubController::AttachCellObjectsTo
 
 engine::Routine DistanceBasedPrimaryCellObjectSubController::DetachAndProcessCellObjectsFromDeactivatedCells(
     world::CellList* cells, std::int32_t id) {
-    DistanceBasedPrimaryCellObjectSubControllerUser* user = FindUser(id);
     bool destroyed = false;
     for (std::size_t i = 0; i < cells->size(); ++i) {
         world::WorldCell& cell = *(*cells)[i];
         const Cell key = cell.CellOnEndlessGrid();
         engine::Ref<engine::SceneObject> object(cell.DetachCellObjectFromCell());
         if (engine::SceneObject* o = object.TryGet()) o->SetActive(false);
-        user = FindUser(id);
+        // Looked up again each time: the user may have left while the last object was destroyed.
+        DistanceBasedPrimaryCellObjectSubControllerUser* user = FindUser(id);
         if (user && !user->Pool().contains(key) &&
             user->CalculateDistanceBetweenCells(key, user->cellPlayerIsIn) < distanceToDestroyObjects) {
             user->Pool().emplace(key, object);

@@ -46,6 +46,7 @@ std::filesystem::path DataFolder(const Options& o) {
 
 std::vector<std::string> DeniedPermissions(const Options& o) {
     std::vector<std::string> out;
+    out.reserve(o.deny.size());
     for (const std::string& d : o.deny)
         out.emplace_back(d == "camera" ? engine::kCameraPermission : engine::kStoragePermission);
     return out;

@@ -26,8 +26,9 @@ void ShowSystemPrompts(engine::Engine& engine) {
         if (device.OpenPrompts().empty()) return;
         const std::string permission = device.OpenPrompts().front();
         const auto& graphics = engine.Get<engine::Graphics>();
-        const engine::Rect rect{static_cast<float>(graphics.ScreenWidth() / 2 - 300),
-                                static_cast<float>(graphics.ScreenHeight() / 2 - 120), 600, 240};
+        // On whole pixels.
+        const int left = graphics.ScreenWidth() / 2 - 300, top = graphics.ScreenHeight() / 2 - 120;
+        const engine::Rect rect{static_cast<float>(left), static_cast<float>(top), 600, 240};
         auto& gui = engine.Get<engine::Gui>();
         gui.ModalWindow(
             1000, rect,

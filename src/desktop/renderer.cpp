@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/graphics/graphics.hpp"
@@ -212,6 +213,11 @@ const engine::Material* MaterialFor(const std::vector<engine::Material>& materia
     return &materials[std::min(static_cast<std::size_t>(std::max(index, 0)), materials.size() - 1)];
 }
 
+/// A byte offset into the bound buffer, which the attribute and draw calls take in place of a pointer.
+const void* BufferOffset(std::uintptr_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): what the calls demand
+}
+
 }  // namespace
 
 constexpr int kJointsPerRow = 64;
@@ -274,12 +280,11 @@ bool Renderer::Init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->uiIbo);
     const GLsizei stride = sizeof(engine::UiVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(engine::UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(engine::UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(engine::UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(engine::UiVertex, color)));
     glBindVertexArray(0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gl_->white);
@@ -315,9 +320,9 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(6 * sizeof(float)));
     }
     // A mesh that changes (a skinned or streamed one) refills the buffers it has rather than making new ones.
     GpuMesh& g = *slot;
@@ -352,7 +357,7 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
             glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, sizeof(Influence), nullptr);
             glEnableVertexAttribArray(4);
             glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Influence),
-                                  reinterpret_cast<void*>(offsetof(Influence, weights)));
+                                  BufferOffset(offsetof(Influence, weights)));
         }
         glBindBuffer(GL_ARRAY_BUFFER, g.skin);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(influences.size() * sizeof(Influence)), influences.data(),
@@ -567,7 +572,7 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
         Bind(nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, EdgesOf(*gpu, *it.mesh));
         glDrawElements(GL_LINES, static_cast<GLsizei>(sub.indexCount * 2), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 2 * 4));
+                       BufferOffset(static_cast<std::uintptr_t>(sub.firstIndex) * 2 * 4));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         return;
     }
@@ -576,7 +581,7 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
     glUniform4f(color, c.r, c.g, c.b, c.a);
     Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
+                   BufferOffset(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
 }
 
 void Renderer::UploadJoints() {
@@ -627,7 +632,7 @@ void Renderer::DrawInterface(const engine::DrawList& list, int width, int height
         if (b.indexCount == 0) continue;
         Bind(b.texture.get());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * 4));
+                       BufferOffset(static_cast<std::uintptr_t>(b.firstIndex) * 4));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

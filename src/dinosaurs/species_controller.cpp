@@ -232,9 +232,9 @@ void SpeciesController::OnFrame() { AdvanceClock(); }
 void SpeciesController::AdvanceClock() {
     engine::AnimationController* anim = anim_.TryGet();
     if (!anim) return;
-    if (anim->IsInTransition()) {
+    if (const auto next = anim->NextState()) {
         // Re-armed once a transition, so that a sound on step 0 plays once while the fade runs.
-        const int to = anim->NextState()->id;
+        const int to = next->id;
         currframe_ = 0;
         if (to != fadingTo_) {
             fadingTo_ = to;

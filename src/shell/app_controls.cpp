@@ -9,7 +9,7 @@ namespace shell {
 
 void AppQuitZu::OnStart() { GetEngine().Quit(); }
 
-void ZuOpenUrl::OpenURL(std::string url) { GetEngine().Get<engine::Device>().OpenUrl(url); }
+void ZuOpenUrl::OpenURL(const std::string& url) { GetEngine().Get<engine::Device>().OpenUrl(url); }
 void ZuOpenUrl::Describe(engine::Fields<ZuOpenUrl>& f) { f.Operation("OpenURL", &ZuOpenUrl::OpenURL); }
 
 void CleanGarbageZu::OnStart() { GetEngine().CollectGarbage(); }

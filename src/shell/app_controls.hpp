@@ -20,7 +20,7 @@ class AppQuitZu final : public engine::Component {
 /// Opens a link for the controls that call it.
 class ZuOpenUrl final : public engine::Component {
 public:
-    void OpenURL(std::string url);
+    void OpenURL(const std::string& url);
     static void Describe(engine::Fields<ZuOpenUrl>& f);
 };
 

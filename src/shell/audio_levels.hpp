@@ -85,7 +85,7 @@ private:
 /// Publishes the audio source that plays voice-overs.
 class AudioSourceRef final : public engine::Component {
 public:
-    engine::Ref<engine::AudioSource> _AudioSource;
+    engine::Ref<engine::AudioSource> _AudioSource;  // NOLINT(bugprone-reserved-identifier): its published name
 
 private:
     void OnCreate() override;

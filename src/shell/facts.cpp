@@ -91,7 +91,7 @@ engine::Routine Facts::Lower() {
     }
 }
 
-void Facts::OnEvent(std::string message) {
+void Facts::OnEvent(const std::string& message) {
     if (message != "end") return;
     Start(FadeOut());
     Stop(restoring_);

@@ -49,7 +49,7 @@ public:
     /// Stops the fact at once and brings the music back.
     void ResetPrompt();
     /// The text animator's events; "end" is the end of the sentence.
-    void OnEvent(std::string message);
+    void OnEvent(const std::string& message);
     static void Describe(engine::Fields<Facts>& f);
 
 private:

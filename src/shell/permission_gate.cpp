@@ -60,9 +60,9 @@ PermissionsRationaleDialogStorage::PermissionsRationaleDialogStorage()
 void RationaleDialog::OnGui() {
     if (!windowOpen) return;
     const auto& graphics = GetEngine().Get<engine::Graphics>();
-    // Laid out in unscaled pixels: on a small screen the window reaches past its edges.
-    const engine::Rect rect{static_cast<float>(graphics.ScreenWidth() / 2 - 512),
-                            static_cast<float>(graphics.ScreenHeight() / 2 - 275), 1024, 550};
+    // Laid out in unscaled, whole pixels: on a small screen the window reaches past its edges.
+    const int left = graphics.ScreenWidth() / 2 - 512, top = graphics.ScreenHeight() / 2 - 275;
+    const engine::Rect rect{static_cast<float>(left), static_cast<float>(top), 1024, 550};
     GetEngine().Get<engine::Gui>().ModalWindow(
         0, rect, [this](int id) { DoMyWindow(id); }, "Permissions Request Dialog");
 }

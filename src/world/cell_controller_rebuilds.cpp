@@ -180,7 +180,7 @@ std::size_t CellController::RecoverFromFailedPass() {
             try {
                 CellList one{record};
                 SubController().AttachCellObjectsToCellsInSingleFrame(one, primaryCellObjectSubControllerID);
-            } catch (const std::exception&) {
+            } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): dropped below, and reported
             }
         }
         if (!record->primaryCellObject) {

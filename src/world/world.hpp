@@ -194,9 +194,9 @@ public:
     Cell InitIndependent_FindWorldGridCellPositionIsIn(engine::Vector3 position, Cell theoreticalOriginCell) const;
 
     // Requests and the update loop (world_requests.cpp).
-    void AddCellUsers(std::vector<Cell> oneBasedCells);
+    void AddCellUsers(const std::vector<Cell>& oneBasedCells);
     void AddCellUsers_ZeroBased(const std::vector<Cell>& cells);
-    void RemoveCellUsers(std::vector<Cell> oneBasedCells);
+    void RemoveCellUsers(const std::vector<Cell>& oneBasedCells);
     void RemoveCellUsers_ZeroBased(const std::vector<Cell>& cells);
     /// The start-up path for the first cells, before the loop has run; empties the list it is given.
     void AddCellUsersImmediately(std::vector<Cell>& oneBasedCells);

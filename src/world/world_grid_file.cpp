@@ -97,11 +97,11 @@ engine::Decoded DecodeGrid(const std::vector<unsigned char>& bytes, const std::s
 void RegisterWorldAssets(engine::Resources& resources) {
     engine::RegisterTerrainAssets(resources);
     resources.RegisterLoader<WorldGrid>(
-        {{".json"}, "grids", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".json"}, "grids", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              return DecodeGrid(bytes, name);
          }});
     resources.RegisterLoader<NamingConvention>(
-        {{".json"}, "naming", [](std::vector<unsigned char> bytes, const std::string& name) -> engine::Decoded {
+        {{".json"}, "naming", [](const std::vector<unsigned char>& bytes, const std::string& name) -> engine::Decoded {
              const auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
              if (!j.is_object()) return {nullptr, "not a JSON object"};
              auto c = std::make_shared<NamingConvention>();

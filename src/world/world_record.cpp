@@ -31,6 +31,10 @@ std::optional<float> ReadFloat(std::string_view s) {
     return v;
 }
 
+[[noreturn]] void Invalid(std::int32_t worldID, const char* why) {
+    throw InvalidSaveDataException(fmt::format("The saved record of the World with ID {} {}.", worldID, why));
+}
+
 /// Gives the world back to the loop when a routine holding it ends, however it ends.
 struct Release {
     engine::Ref<World> world;
@@ -72,19 +76,16 @@ void World::SetStateFromSaveData(std::string_view saveData) {
         if (at == std::string_view::npos) break;
         start = at + 1;
     }
-    const auto invalid = [&](const char* why) {
-        throw InvalidSaveDataException(fmt::format("The saved record of the World with ID {} {}.", worldID, why));
-    };
-    if (parts.size() < 4) invalid("is too short");
+    if (parts.size() < 4) Invalid(worldID, "is too short");
     // Everything is read before anything changes.
-    std::optional<std::int32_t> row, column, layer;
+    std::optional<Cell> originCell;
     if (!ignoreOriginCellInPersistentData_) {
-        row = ReadInt(parts[0]);
-        column = ReadInt(parts[1]);
-        layer = IsWorld3D() ? ReadInt(parts[2]) : std::optional<std::int32_t>(0);
+        const auto row = ReadInt(parts[0]), column = ReadInt(parts[1]);
+        const auto layer = IsWorld3D() ? ReadInt(parts[2]) : std::optional<std::int32_t>(0);
         constexpr auto top = std::numeric_limits<std::int32_t>::max();
         if (!row || !column || !layer || *row == top || *column == top || *layer == top)
-            invalid("holds an origin cell that is not a number in range");
+            Invalid(worldID, "holds an origin cell that is not a number in range");
+        originCell = Cell(*row, *column, *layer);
     }
     // More than seven parts: the group name held "/"; the last three parts are still the origin.
     const std::size_t nameEnd = parts.size() > 7 ? parts.size() - 3 : 4;
@@ -94,13 +95,13 @@ void World::SetStateFromSaveData(std::string_view saveData) {
     if (!ignoreWorldOriginInPersistentData_ && parts.size() >= 7) {
         const std::size_t at = parts.size() - 3;
         const auto x = ReadFloat(parts[at]), y = ReadFloat(parts[at + 1]), z = ReadFloat(parts[at + 2]);
-        if (!x || !y || !z) invalid("holds a world origin that is not a finite number");
+        if (!x || !y || !z) Invalid(worldID, "holds a world origin that is not a finite number");
         origin = engine::Vector3{*x, *y, *z};
     }
-    if (row) {
-        oneBasedOriginCellRow = *row + 1;
-        oneBasedOriginCellColumn = *column + 1;
-        oneBasedOriginCellLayer = IsWorld3D() ? *layer + 1 : 1;
+    if (originCell) {
+        oneBasedOriginCellRow = originCell->row + 1;
+        oneBasedOriginCellColumn = originCell->column + 1;
+        oneBasedOriginCellLayer = IsWorld3D() ? originCell->layer + 1 : 1;
     }
     if (!ignoreGroupNameInPersistentData_) groupName_ = std::move(name);
     if (origin) {

@@ -15,7 +15,7 @@ void World::Enqueue(std::deque<Cell>& queue, const std::vector<Cell>& cells, boo
     }
 }
 
-void World::AddCellUsers(std::vector<Cell> cells) {
+void World::AddCellUsers(const std::vector<Cell>& cells) {
     RequireInitialized("AddCellUsers");
     AwakeFromIdle();
     Enqueue(cellsToAddUsersTo_, cells, true);
@@ -27,7 +27,7 @@ void World::AddCellUsers_ZeroBased(const std::vector<Cell>& cells) {
     Enqueue(cellsToAddUsersTo_, cells, false);
 }
 
-void World::RemoveCellUsers(std::vector<Cell> cells) {
+void World::RemoveCellUsers(const std::vector<Cell>& cells) {
     RequireInitialized("RemoveCellUsers");
     AwakeFromIdle();
     Enqueue(cellsToRemoveUsersFrom_, cells, true);
@@ -197,15 +197,17 @@ engine::Routine World::RunControllerPass(engine::Routine pass) {
     if (!failure) co_return;
     // One missing cell object must not stop the world: drop what failed and go on.
     const std::size_t dropped = cellController_->RecoverFromFailedPass();
-    std::string why = "unknown error";
+    const auto report = [&](std::string_view why) {
+        GetEngine().GetLog().Error(fmt::format("World with ID {}: a cell update failed and {} cell(s) were dropped: {}",
+                                               worldID, dropped, why));
+    };
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        why = e.what();
+        report(e.what());
     } catch (...) {
+        report("unknown error");
     }
-    GetEngine().GetLog().Error(
-        fmt::format("World with ID {}: a cell update failed and {} cell(s) were dropped: {}", worldID, dropped, why));
     ++failedPasses_;
     lastFailure_ = failure;
 }

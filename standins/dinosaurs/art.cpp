@@ -40,7 +40,7 @@ class Noise {
 public:
     Noise(std::string_view seed, int cells) : cells_(cells) {
         Random r(seed);
-        values_.resize(static_cast<std::size_t>(cells * cells));
+        values_.resize(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells));
         for (float& v : values_) v = r.Next();
     }
     float At(float x, float y) const {  // x, y in [0, 1)
@@ -51,7 +51,8 @@ public:
         auto v = [&](int a, int b) {
             a = ((a % cells_) + cells_) % cells_;
             b = ((b % cells_) + cells_) % cells_;
-            return values_[static_cast<std::size_t>(b * cells_ + a)];
+            return values_[static_cast<std::size_t>(b) * static_cast<std::size_t>(cells_) +
+                           static_cast<std::size_t>(a)];
         };
         const float top = v(ix, iy) + (v(ix + 1, iy) - v(ix, iy)) * sx;
         const float bottom = v(ix, iy + 1) + (v(ix + 1, iy + 1) - v(ix, iy + 1)) * sx;
@@ -65,10 +66,11 @@ private:
 
 Rgb MixRgb(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb Shade(Rgb a, float f) { return {a.r * f, a.g * f, a.b * f}; }
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void Put(std::vector<std::uint8_t>& img, int size, int x, int y, Rgb c) {
-    const std::size_t i = static_cast<std::size_t>((y * size + x) * 3);
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 3;
     img[i] = Byte(c.r), img[i + 1] = Byte(c.g), img[i + 2] = Byte(c.b);
 }
 

@@ -385,7 +385,8 @@ void Features(Builder& b, const Species& s, const Skeleton& sk, const Axis& ax, 
     // Spikes at the tail's end, pointing out and back.
     if (s.tailSpikes > 0 && !sk.tail.empty()) {
         for (int i = 0; i < s.tailSpikes; ++i) {
-            const float at = 0.6f + 0.9f * static_cast<float>(i / 2);  // keys from the tail's tip
+            const int pair = i / 2;                                   // one spike each side
+            const float at = 0.6f + 0.9f * static_cast<float>(pair);  // keys from the tail's tip
             glm::vec3 t;
             Station st = dorsal(at, &t);
             const float side = i % 2 == 0 ? 1.0f : -1.0f;
@@ -633,11 +634,12 @@ Mesh BuildPlumage(const Species& s, const Skeleton& sk) {
                 {base + up * (len * 0.4f) - t * (len * 0.5f), base + up * (len * 0.15f) - t * (len * 0.9f)},
                 {st.influence, st.influence}, {st.influence, st.influence}, kRight, len * 0.05f);
     }
-    for (std::size_t i = sk.tail.size() / 2; i < sk.tail.size(); ++i) {
+    const std::size_t middle = sk.tail.size() / 2;
+    for (std::size_t i = middle; i < sk.tail.size(); ++i) {
         const Bone& bone = sk.bones[sk.tail[i]];
         const Influence inf = Influence::Of(sk.tail[i]);
         const glm::vec3 along = bone.tip - bone.head;
-        const float len = g * 0.9f * (1.0f + 0.2f * static_cast<float>(i - sk.tail.size() / 2));
+        const float len = g * 0.9f * (1.0f + 0.2f * static_cast<float>(i - middle));
         for (float side : {-1.0f, 1.0f})
             b.Sheet({bone.head, bone.tip},
                     {bone.head + kRight * (side * len) + along * 0.5f, bone.tip + kRight * (side * len * 0.9f) + along},

@@ -89,7 +89,8 @@ void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::
                     const float w2 = 1 - w0 - w1;
                     if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                     const float z = w0 * sp[0].z + w1 * sp[1].z + w2 * sp[2].z;
-                    const std::size_t di = static_cast<std::size_t>(y * c.width + x);
+                    const std::size_t di =
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) + static_cast<std::size_t>(x);
                     if (z >= c.depth[di]) continue;
                     c.depth[di] = z;
                     glm::vec3 nn = glm::normalize(w0 * n[idx[t]] + w1 * n[idx[t + 1]] + w2 * n[idx[t + 2]]);
@@ -98,7 +99,7 @@ void Draw(Canvas& c, const Species& s, const Mesh& mesh, const std::vector<glm::
                                          w2 * mesh.vertices[idx[t + 2]].uv;
                     const int tx = static_cast<int>((uv.x - std::floor(uv.x)) * 63.99f);
                     const int ty = static_cast<int>((uv.y - std::floor(uv.y)) * 63.99f);
-                    const std::size_t ti = static_cast<std::size_t>((ty * 64 + tx) * 3);
+                    const std::size_t ti = (static_cast<std::size_t>(ty) * 64 + static_cast<std::size_t>(tx)) * 3;
                     const auto& tex = textures[part];
                     const glm::vec3 col = glm::vec3(tex[ti], tex[ti + 1], tex[ti + 2]) / 255.0f;
                     for (int k = 0; k < 3; ++k)

@@ -27,7 +27,6 @@ Layout LayoutOf(const Species& s) {
     const std::string_view p = s.prefix;
     switch (s.group) {
         case Group::Jumping:
-            return {.tail = 12, .spine = 6, .neck = 4, .arms = true};
         case Group::Galli:
             return {.tail = 12, .spine = 6, .neck = 4, .arms = true};
         case Group::Comp:
@@ -158,7 +157,7 @@ glm::vec3 SolveKnee(glm::vec3 a, glm::vec3 target, float upper, float lower, glm
 
 std::string Skeleton::PathOf(int bone) const {
     std::string path = bones[bone].name;
-    for (int p = bones[bone].parent; p >= 0; p = bones[p].parent) path = bones[p].name + "/" + path;
+    for (int p = bones[bone].parent; p >= 0; p = bones[p].parent) path.insert(0, "/").insert(0, bones[p].name);
     return path;
 }
 

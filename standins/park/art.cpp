@@ -79,7 +79,7 @@ void WriteArt(const std::filesystem::path& root) {
     Picture palette(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const std::size_t k = static_cast<std::size_t>((y / 16) * 4 + x / 16);
+            const auto k = static_cast<std::size_t>(y / 16) * 4 + static_cast<std::size_t>(x / 16);
             const Tint t = k < std::size(swatches) ? swatches[k] : Tint{1, 0, 1};
             palette.Set(x, y, t.r, t.g, t.b, 1);
         }

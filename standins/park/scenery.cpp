@@ -39,7 +39,8 @@ public:
             n = n * -1;
         }
         n = n * (1 / length);
-        const float u = (static_cast<float>(swatch % 4) + 0.5f) / 4, v = (static_cast<float>(swatch / 4) + 0.5f) / 4;
+        const int column = swatch % 4, row = swatch / 4;
+        const float u = (static_cast<float>(column) + 0.5f) / 4, v = (static_cast<float>(row) + 0.5f) / 4;
         for (const P& p : {a, b, c}) {
             points.push_back(p);
             normals.push_back(n);

@@ -31,7 +31,9 @@ float Smooth(float e0, float e1, float x) {
 class Canvas {
 public:
     Canvas() : pixels_(static_cast<std::size_t>(kWidth * kHeight)) {}
-    Rgb& At(int x, int y) { return pixels_[static_cast<std::size_t>(y * kWidth + x)]; }
+    Rgb& At(int x, int y) {
+        return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(kWidth) + static_cast<std::size_t>(x)];
+    }
     void Blend(int x, int y, Rgb c, float a) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || a <= 0) return;
         Rgb& p = At(x, y);
@@ -40,9 +42,9 @@ public:
     bool Save(const std::filesystem::path& file) const {
         std::vector<unsigned char> bytes(pixels_.size() * 3);
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
-            bytes[i * 3 + 0] = static_cast<unsigned char>(std::clamp(pixels_[i].r, 0.0f, 1.0f) * 255 + 0.5f);
-            bytes[i * 3 + 1] = static_cast<unsigned char>(std::clamp(pixels_[i].g, 0.0f, 1.0f) * 255 + 0.5f);
-            bytes[i * 3 + 2] = static_cast<unsigned char>(std::clamp(pixels_[i].b, 0.0f, 1.0f) * 255 + 0.5f);
+            bytes[i * 3 + 0] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i].r, 0.0f, 1.0f) * 255));
+            bytes[i * 3 + 1] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i].g, 0.0f, 1.0f) * 255));
+            bytes[i * 3 + 2] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i].b, 0.0f, 1.0f) * 255));
         }
         return stbi_write_png(file.c_str(), kWidth, kHeight, 3, bytes.data(), kWidth * 3) != 0;
     }
@@ -103,8 +105,11 @@ void Sauropod(Canvas& c, float cx, float groundY, float size, float dir, Rgb col
         for (int x = static_cast<int>(cx - size * 2.8f); x <= static_cast<int>(cx + size * 2.2f); ++x) {
             // Four samples a pixel keep the edges soft.
             int hits = 0;
-            for (int s = 0; s < 4; ++s)
-                hits += inside(static_cast<float>(x) + (s % 2) * 0.5f, static_cast<float>(y) + (s / 2) * 0.5f);
+            for (int s = 0; s < 4; ++s) {
+                const int sx = s % 2, sy = s / 2;
+                hits += inside(static_cast<float>(x) + static_cast<float>(sx) * 0.5f,
+                               static_cast<float>(y) + static_cast<float>(sy) * 0.5f);
+            }
             c.Blend(x, y, colour, hits / 4.0f);
         }
 }

@@ -153,6 +153,7 @@ TEST_F(Grid, TheManualShiftRefusesInOrderAndToTheLetter) {
     idle.TryShiftGrid(Direction::West);
     EXPECT_EQ(idle.activeGridState.PrimaryCell(), Cell(1, 0, 1));
     // Up, Down and any other value are refused by a flat block before anything changes.
+    // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange): a value no direction has, on purpose
     for (Direction d : {Direction::Up, Direction::Down, static_cast<Direction>(17)})
         EXPECT_THROW(idle.TryShiftGrid(d), std::bad_cast) << static_cast<int>(d);
     EXPECT_EQ(idle.activeGridState.PrimaryCell(), Cell(1, 0, 1));

@@ -140,6 +140,7 @@ TEST_F(Monitor, TheLaterOfAStartAndAStopInOneFrameWins) {
 
 TEST_F(Monitor, IdsComeFromTheRegistryAndADestroyedRegistrantKeepsItsId) {
     std::vector<std::int32_t> ids;
+    ids.reserve(5);
     for (int i = 0; i < 5; ++i) ids.push_back(RegisterBoth(false, false));
     EXPECT_EQ(ids, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
     monitor->DeRegister(1);

@@ -136,6 +136,7 @@ TEST_F(Course, WalksUpASlopeUnderTheLimitAndNotOneOver) {
     input.SetAxis("Vertical", 1);
     Frames(50);
     std::vector<float> heights;
+    heights.reserve(players.size());
     for (const Player& p : players) heights.push_back(p.Feet().y);
     Frames(50);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -236,6 +237,7 @@ TEST_F(Course, ATurningPlatformCarriesThePlayerAndItsModeDecidesWhatAJumpKeeps) 
     input.SetKey(engine::KeyCode::Space, false);
     Frames(1);  // the take-off
     std::vector<Vector3> takeOff;
+    takeOff.reserve(players.size());
     for (const Player& p : players) takeOff.push_back(p.Feet());
     Frames(20);
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -142,6 +142,18 @@ TEST_F(Manager, SharedIdsAndSecondInitializationsAreRefused) {
     }
 }
 
+TEST_F(Manager, AManagerThatCouldNotStartRefusesToMakeWorldsAndGrids) {
+    // No store and no custom solution: the start fails before the scene's grids and worlds are gathered.
+    Scene({150, 0, 150}, false);
+    cm->persistentDataController = nullptr;
+    EXPECT_THROW(cm->Initialize(), world::RequiredComponentNotFoundException);
+    ASSERT_FALSE(cm->ErrorFree());
+    cm->worldPrototypes = {*w};
+    cm->activeGridPrototypes = {*grid};
+    EXPECT_THROW(cm->CreateNonPersistentWorld(1), world::InvalidOperationException);
+    EXPECT_THROW(cm->CreateNonPersistentActiveGrid(1), world::InvalidOperationException);
+}
+
 TEST_F(Manager, TheCustomSaveStringCarriesEveryRecordAndRefusesAnotherManagers) {
     MakeWorld2D();
     w->worldID = 3;

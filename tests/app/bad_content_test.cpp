@@ -24,7 +24,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 TEST(BadContent, EachFaultyAssetIsOneLineAndTheSceneRunsOn) {
     const fs::path root = fs::temp_directory_path() / ("velmora_bad_" + std::to_string(getpid()));
     Write(root / "models/Broken.glb", "glTFjunk");
-    Write(root / "sounds/Broken.wav", "RIFF\x04\x00\x00\x00WAVE");
+    Write(root / "sounds/Broken.wav", std::string("RIFF\x04\x00\x00\x00WAVE", 12));
     Write(root / "textures/Huge.png",
           std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x7f\xff\xff\xff\0\0\0\x01\x08\x06\0\0\0", 29));
     Write(root / "scenes/Bad.json", R"({"objects": [

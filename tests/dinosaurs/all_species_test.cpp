@@ -70,7 +70,7 @@ void ExpectModelFits(const Species& s) {
     for (const engine::GraphState& state : graph->states) EXPECT_TRUE(clips.contains(state.clip)) << state.clip;
     for (const Bend& bend : s.posture.bends)
         for (const std::string& bone : bend.bones)
-            EXPECT_TRUE(paths.contains(prefix + "/" + bone)) << prefix << "/" << bone;
+            EXPECT_TRUE(paths.contains(std::string(prefix).append("/").append(bone))) << prefix << "/" << bone;
 }
 
 /// Every state and parameter a species' table names is in its shipped graph: a state the graph lacks is never

@@ -79,7 +79,7 @@ public:
     std::string State() { return std::string(Anim().CurrentState().name); }
     int Parameter(const char* name) { return Anim().GetInteger(name); }
 
-    void Hold(std::vector<KeyCode> keys) { env_->engine->Get<engine::Input>().SetHeldKeys(keys); }
+    void Hold(const std::vector<KeyCode>& keys) { env_->engine->Get<engine::Input>().SetHeldKeys(keys); }
     /// Runs frames of one physics step each; records the sounds that began.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -194,7 +194,7 @@ private:
             while (begin <= path.size()) {
                 const std::size_t end = std::min(path.find('/', begin), path.size());
                 const std::string name = path.substr(begin, end - begin);
-                const std::string full = at + "/" + name;
+                const std::string full = std::string(at).append("/").append(name);
                 if (!nodes.contains(full)) nodes[full] = w.Node(name, nodes[at], {0, 0.1f, 0});
                 at = full;
                 begin = end + 1;

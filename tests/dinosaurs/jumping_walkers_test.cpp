@@ -300,8 +300,8 @@ TEST_F(JumpingWalkers, KeysReachEveryStateOfTheGraphAndNoneTraps) {
         else
             Spawn<rap_cs>();
         std::set<std::string> seen;
-        auto play = [&](std::vector<KeyCode> keys, int frames) {
-            Hold(std::move(keys));
+        auto play = [&](const std::vector<KeyCode>& keys, int frames) {
+            Hold(keys);
             for (int i = 0; i < frames; ++i) {
                 Frames(1);
                 seen.insert(State());

@@ -14,8 +14,8 @@ using K = KeyCode;
 class TwoStanceWalkers : public DinosaurTest {
 protected:
     /// Frames until the body has settled into `state`, then the body's move over one more frame, in its own frame.
-    Vector3 SteadyMove(std::vector<KeyCode> keys, const char* state) {
-        Hold(std::move(keys));
+    Vector3 SteadyMove(const std::vector<KeyCode>& keys, const char* state) {
+        Hold(keys);
         EXPECT_TRUE(Until(state)) << state;
         Frames(100);
         const Vector3 at = Body().Position();

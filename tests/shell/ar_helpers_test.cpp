@@ -20,7 +20,7 @@ protected:
                                std::string(R"({"objects": [{"name": ")") + s + R"("}]})");
         test.content.Write("build.json", R"({"scenes": ["Permissions", "Startup"]})");
     }
-    std::string Install(const std::string& settings, std::map<std::string, int> stored = {}) {
+    std::string Install(const std::string& settings, const std::map<std::string, int>& stored = {}) {
         test.content.Write(
             "scenes/Installer.json",
             R"({"objects": [{"name": "Installer", "components": [{"type": "dataSetCopier", )" + settings + "}]}]}");

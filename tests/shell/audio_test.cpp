@@ -34,7 +34,7 @@ struct AudioTest : ::testing::Test {
     ProgramEngine p;
     void SetUp() override { p.test.content.Write("mixers/TestMixer.json", kMixer); }
     AudioMixer& Mixer() { return *p.E().GetResources().Load<AudioMixer>("TestMixer"); }
-    float Level(const char* parameter) { return *Mixer().GetFloat(parameter); }
+    float Level(const char* parameter) { return Mixer().GetFloat(parameter).value(); }
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(Boundary, StrictTestsOnTheWorldTypesAxes) {
         {WorldType::Two_Dimensional_On_XZ_Axes, {10.001f, 500, -11}, B::East, B::South, B::None},
         {WorldType::Two_Dimensional_On_XY_Axes, {0, 11, 500}, B::None, B::North, B::None},
         {WorldType::Three_Dimensional, {0, -11, 11}, B::None, B::North, B::Bottom},
+        // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange): a value no world type has, on purpose
         {static_cast<WorldType>(7), {0, 50, 11}, B::None, B::North, B::None},
         {WorldType::Three_Dimensional, {std::nanf(""), std::nanf(""), std::nanf("")}, B::None, B::None, B::None},
     };

@@ -21,7 +21,8 @@ inline std::shared_ptr<WorldGrid> MakeGrid(WorldType type, int rows, int columns
     grid->rowLengths = std::move(rowLengths);
     grid->columnWidths = std::move(columnWidths);
     grid->layerHeights = std::move(layerHeights);
-    grid->emptyGridLocations.assign(static_cast<std::size_t>(rows * columns * layers), false);
+    grid->emptyGridLocations.assign(
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * static_cast<std::size_t>(layers), false);
     grid->rangeTemplates.push_back(Range{});
     return grid;
 }

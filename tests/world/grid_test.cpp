@@ -139,7 +139,7 @@ TEST(EndlessGrid, OneBasedFormsShiftIndicesButNotCoordinates) {
 TEST(EndlessGrid, PointsThatCannotBeWalkedToAreRefused) {
     auto list = MakeGrid(XZ, 1, 3, {100}, {100, 200, 300});
     auto one = MakeGrid(XZ, 1, 3, {100}, {500});
-    for (auto grid : {list, one}) {
+    for (const auto& grid : {list, one}) {
         EXPECT_THROW(grid->FindEndlessGridColumnPointIsIn_ZeroBased(std::nanf(""), 0, 0), std::invalid_argument);
         EXPECT_THROW(grid->FindEndlessGridColumnPointIsIn_ZeroBased(3e30f, 0, 0), std::invalid_argument);
         EXPECT_THROW(grid->FindEndlessGridColumnPointIsIn_ZeroBased(-std::numeric_limits<float>::infinity(), 0, 0),

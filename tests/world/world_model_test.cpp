@@ -16,7 +16,7 @@ using testing::MakeGrid;
 using testing::SubKind;
 using testing::WorldTest;
 
-struct Config {
+struct Config {  // NOLINT(clang-analyzer-optin.performance.Padding): a row of cases, in reading order
     const char* name;
     WorldType type;
     bool endless;
@@ -55,8 +55,7 @@ struct Runner final : engine::Component {
         ++started;
         try {
             co_await std::move(r);
-        } catch (...) {
-            // A waiter ends with the error of a pass that failed: ended all the same.
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a waiter ends with a failed pass's error, ended all the same
         }
         if (flag) *flag = false;
         ++ended;

@@ -15,15 +15,17 @@ struct ParametersCodec final : FieldCodec {
     void Read(const nlohmann::json&, void*, ReadContext& ctx) const override { ctx.Error("can only be read"); }
     void Write(nlohmann::json& out, const void* field, const WriteContext&) const override {
         out = nlohmann::json::object();
-        for (const auto& [name, value] : static_cast<const AnimationParameters*>(field)->values)
+        for (const auto& [name, value] : static_cast<const AnimationParameters*>(field)->values) {
+            nlohmann::json& slot = out[name];
             std::visit(
-                [&](const auto& v) {
+                [&slot](const auto& v) {
                     if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
-                        out[name] = nullptr;
+                        slot = nullptr;
                     else
-                        out[name] = v;
+                        slot = v;
                 },
                 value);
+        }
     }
 };
 

@@ -10,11 +10,11 @@ namespace engine {
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
     Resources& resources = engine.GetResources();
     resources.RegisterLoader<AnimationGraph>(
-        {{".json"}, "animation", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".json"}, "animation", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              return DecodeAnimationGraph(bytes, name);
          }});
     resources.RegisterLoader<AnimationLibrary>(
-        {{".glb", ".gltf"}, "models", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".glb", ".gltf"}, "models", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              return DecodeAnimationLibrary(bytes, name);
          }});
     engine.AddHook(Hook::AfterFrame, 0, [this] { AdvanceAll(); });

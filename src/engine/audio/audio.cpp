@@ -250,12 +250,13 @@ void PlaylistController::Describe(Fields<PlaylistController>& f) {
 }
 
 void RegisterAudioLoaders(Resources& resources) {
-    resources.RegisterLoader<AudioClip>({{".wav"}, "sounds", [](std::vector<unsigned char> bytes, const std::string&) {
-                                             DecodedClip d = DecodeWav(bytes);
-                                             return Decoded{d.clip, d.error};
-                                         }});
+    resources.RegisterLoader<AudioClip>(
+        {{".wav"}, "sounds", [](const std::vector<unsigned char>& bytes, const std::string&) {
+             DecodedClip d = DecodeWav(bytes);
+             return Decoded{d.clip, d.error};
+         }});
     resources.RegisterLoader<AudioMixer>(
-        {{".json"}, "mixers", [](std::vector<unsigned char> bytes, const std::string&) {
+        {{".json"}, "mixers", [](const std::vector<unsigned char>& bytes, const std::string&) {
              DecodedMixer d = DecodeMixer(bytes);
              return Decoded{d.mixer, d.error};
          }});

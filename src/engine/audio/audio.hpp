@@ -35,9 +35,9 @@ public:
     std::vector<float> samples;
     /// Seconds.
     float Length() const {
-        return samples.empty() ? 0
-                               : static_cast<float>(samples.size() / static_cast<std::size_t>(channels)) /
-                                     static_cast<float>(sampleRate);
+        if (samples.empty()) return 0;
+        const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);  // a sample each channel
+        return static_cast<float>(frames) / static_cast<float>(sampleRate);
     }
 };
 

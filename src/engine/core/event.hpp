@@ -51,7 +51,7 @@ public:
         return n;
     }
 
-    void Raise(Args... args) {
+    void Raise(const Args&... args) {
         const std::size_t count = entries_.size();
         ++depth_;
         struct Leave {
@@ -67,7 +67,7 @@ public:
             callback(args...);
         }
     }
-    void operator()(Args... args) { Raise(args...); }
+    void operator()(const Args&... args) { Raise(args...); }
 
     /// The bindings that content gave this event; kept so that a copy of the object binds alike.
     std::vector<PersistentCall> persistentCalls;

@@ -245,6 +245,7 @@ void Graphics::UpdateVisibility() {
         int mask;
     };
     std::vector<View> views;
+    views.reserve(cameras_.size());
     for (const Camera* c : cameras_)
         views.push_back({FrustumPlanes(c->ProjectionMatrix() * c->ViewMatrix()), c->cullingMask});
     changed_.clear();
@@ -276,12 +277,13 @@ void Graphics::UpdateVisibility() {
 }
 
 void RegisterGraphicsLoaders(Resources& resources) {
-    resources.RegisterLoader<Texture>({{".png"}, "textures", [](std::vector<unsigned char> bytes, const std::string&) {
-                                           DecodedTexture d = DecodeImage(bytes);
-                                           return Decoded{d.texture, d.error};
-                                       }});
+    resources.RegisterLoader<Texture>(
+        {{".png"}, "textures", [](const std::vector<unsigned char>& bytes, const std::string&) {
+             DecodedTexture d = DecodeImage(bytes);
+             return Decoded{d.texture, d.error};
+         }});
     resources.RegisterLoader<Mesh>(
-        {{".glb", ".gltf"}, "models", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".glb", ".gltf"}, "models", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              DecodedMesh d = DecodeGltf(bytes, name);
              return Decoded{d.mesh, d.error};
          }});

@@ -60,6 +60,7 @@ bool NavMeshAgent::Plan(Vector3 from, Vector3 target) {
     NavMeshSurface& surface = *path->surface;
     const Vector3 origin = surface.Origin();
     const auto start = nav.Nearest(surface, from);
+    if (!start) return false;
     float pos[3], end[3];
     ToDetour(start->position - origin, pos);
     ToDetour(path->end - origin, end);

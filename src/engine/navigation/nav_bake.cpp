@@ -108,7 +108,10 @@ void AddTerrain(NavGeometry& g, const TerrainCollider& ground, BakeSpace into) {
         const std::span<const float> h = ground.Heights();
         const int columns = ground.Columns();
         AddHeightGrid(
-            g, t, columns, ground.Rows(), [&](int c, int r) { return h[static_cast<std::size_t>(r * columns + c)]; },
+            g, t, columns, ground.Rows(),
+            [&](int c, int r) {
+                return h[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
+            },
             ground.Size(), into);
         return;
     }

@@ -20,6 +20,7 @@ class CharacterController;
 /// Which sides of the capsule a move touched; bits that combine.
 enum class CollisionFlags : std::uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
 constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+    // NOLINTNEXTLINE(clang-analyzer-optin.core.EnumCastOutOfRange): the flags combine into values no enumerator names
     return static_cast<CollisionFlags>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
 }
 constexpr bool Has(CollisionFlags flags, CollisionFlags bit) {

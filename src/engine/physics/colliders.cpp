@@ -86,7 +86,10 @@ std::optional<float> TerrainCollider::HeightAt(float x, float z) const {
         return std::nullopt;
     const int c = std::min(static_cast<int>(u), columns_ - 2), r = std::min(static_cast<int>(v), rows_ - 2);
     const float fu = u - static_cast<float>(c), fv = v - static_cast<float>(r);
-    auto h = [&](int cc, int rr) { return heights_[static_cast<std::size_t>(rr * columns_ + cc)]; };
+    auto h = [&](int cc, int rr) {
+        return heights_[static_cast<std::size_t>(rr) * static_cast<std::size_t>(columns_) +
+                        static_cast<std::size_t>(cc)];
+    };
     // The same split of each square into two triangles as the collision shape uses.
     if (fu + fv <= 1) return h(c, r) + (h(c + 1, r) - h(c, r)) * fu + (h(c, r + 1) - h(c, r)) * fv;
     return h(c + 1, r + 1) + (h(c, r + 1) - h(c + 1, r + 1)) * (1 - fu) + (h(c + 1, r) - h(c + 1, r + 1)) * (1 - fv);

@@ -26,6 +26,7 @@ bool Component::IsRunning(RoutineHandle handle) const { return GetEngine().Routi
 
 std::vector<std::string> ComponentTypes::Names() const {
     std::vector<std::string> out;
+    out.reserve(byName_.size());
     for (const auto& [name, type] : byName_) out.push_back(name);
     return out;
 }

@@ -28,9 +28,9 @@ struct ComponentType {
 class ComponentTypes {
 public:
     template <class T>
-    const ComponentType& Add(std::string name) {
+    const ComponentType& Add(std::string_view name) {
         auto type = std::make_unique<ComponentType>();
-        type->name = std::move(name);
+        type->name = name;
         type->make = [] { return static_cast<Component*>(new T()); };
         type->self = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (Described<T>) {

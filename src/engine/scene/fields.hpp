@@ -164,7 +164,7 @@ void WriteReference(nlohmann::json& out, const SceneObject* target, const WriteC
 std::shared_ptr<Asset> ReadAsset(const nlohmann::json& value, ReadContext& ctx,
                                  const std::function<std::shared_ptr<Asset>(Engine&, const std::string&)>& load);
 void ReadCalls(const nlohmann::json& value, ReadContext& ctx, std::vector<PersistentCall>& calls,
-               std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)> subscribe);
+               const std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)>& subscribe);
 void WriteCalls(nlohmann::json& out, const std::vector<PersistentCall>& calls);
 /// The first live component on `target` for which `is` holds; null for a null target.
 Component* FindComponent(SceneObject* target, bool (*is)(Component*));
@@ -276,7 +276,7 @@ struct Codec<Event<Args...>> : FieldCodec {
         auto* event = static_cast<Event<Args...>*>(field);
         codec::ReadCalls(value, ctx, event->persistentCalls,
                          [event](const std::function<void(const EventValue&)>& call, Ref<EngineObject> owner) {
-                             event->Subscribe(owner, [call](Args... args) { call(ToValue(args...)); });
+                             event->Subscribe(owner, [call](const Args&... args) { call(ToValue(args...)); });
                          });
     }
     void Write(nlohmann::json& out, const void* field, const WriteContext&) const override {

@@ -24,8 +24,11 @@ bool Resources::ReadFile(const std::filesystem::path& path, std::vector<unsigned
     if (!f) return false;
     bytes.clear();
     unsigned char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    // A short read is the end of the file or an error; either way there is no more to read.
+    for (std::size_t n = sizeof buffer; n == sizeof buffer;) {
+        n = std::fread(buffer, 1, sizeof buffer, f);
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;

@@ -118,19 +118,20 @@ void WriteFloats(json& out, const float* in, std::size_t n) {
 
 }  // namespace
 
-#define ENGINE_DEFINE_CODEC(T, expected, readBody, writeBody) \
-    const FieldCodec& Codec<T>::Get() {                       \
-        static const PlainCodec codec(                        \
-            expected,                                         \
-            [](const json& v, void* f) -> bool {              \
-                auto& x = *static_cast<T*>(f);                \
-                readBody;                                     \
-            },                                                \
-            [](json& out, const void* f) {                    \
-                const auto& x = *static_cast<const T*>(f);    \
-                writeBody;                                    \
-            });                                               \
-        return codec;                                         \
+#define ENGINE_DEFINE_CODEC(T, expected, readBody, writeBody)  \
+    const FieldCodec& Codec<T>::Get() {                        \
+        using Value = T;                                       \
+        static const PlainCodec codec(                         \
+            expected,                                          \
+            [](const json& v, void* f) -> bool {               \
+                auto& x = *static_cast<Value*>(f);             \
+                readBody;                                      \
+            },                                                 \
+            [](json& out, const void* f) {                     \
+                const auto& x = *static_cast<const Value*>(f); \
+                writeBody;                                     \
+            });                                                \
+        return codec;                                          \
     }
 
 ENGINE_DEFINE_CODEC(bool, "true or false", if (!v.is_boolean()) return false; x = v.get<bool>(); return true;, out = x)
@@ -366,7 +367,7 @@ void Bind(const PersistentCall& call, ReadContext& c, const Subscribe& subscribe
 
 }  // namespace
 
-void ReadCalls(const json& value, ReadContext& ctx, std::vector<PersistentCall>& calls, Subscribe subscribe) {
+void ReadCalls(const json& value, ReadContext& ctx, std::vector<PersistentCall>& calls, const Subscribe& subscribe) {
     if (!value.is_array()) {
         ctx.Error("expected a list of bindings");
         return;
@@ -405,7 +406,7 @@ void ReadStruct(const json& value, void* self, const FieldList& list, ReadContex
     if (!value.is_object()) return ctx.Error("expected an object of settings");
     const std::string outer = ctx.Field();
     for (const auto& [key, v] : value.items()) {
-        ctx.SetField(outer + "." + key);
+        ctx.SetField(fmt::format("{}.{}", outer, key));
         const FieldInfo* f = list.FindField(key);
         if (!f) {
             ctx.Error("unknown setting");
@@ -435,7 +436,8 @@ void WriteStruct(json& out, const void* self, const FieldList& list, const Write
 
 class SceneBuilder {
 public:
-    SceneBuilder(Engine& engine, Scene& scene, std::string file) : engine_(engine), scene_(scene), ctx_(engine, file) {}
+    SceneBuilder(Engine& engine, Scene& scene, std::string file)
+        : engine_(engine), scene_(scene), ctx_(engine, std::move(file)) {}
 
     // A copy of `entry` with every template resolved and merged.
     json Expand(const json& entry, const std::string& path) {
@@ -568,7 +570,7 @@ public:
         for (const auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             ctx_.SetObject(&object, object.Path());
-            ctx_.SetField(typeName + "." + key);
+            ctx_.SetField(fmt::format("{}.{}", typeName, key));
             if (key == "enabled") {
                 bool on = true;
                 Codec<bool>::Get().Read(value, &on, ctx_);
@@ -652,13 +654,13 @@ private:
 
 void SceneReader::RegisterLoaders(Resources& resources) {
     resources.RegisterLoader<SceneFile>(
-        {{".json"}, "scenes", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".json"}, "scenes", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              auto file = std::make_shared<SceneFile>();
              file->document = ParseBytes(bytes, "scenes/" + name + ".json");
              return Decoded{file, {}};
          }});
     resources.RegisterLoader<TemplateFile>(
-        {{".json"}, "templates", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".json"}, "templates", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              auto file = std::make_shared<TemplateFile>();
              file->document = ParseBytes(bytes, "templates/" + name + ".json");
              return Decoded{file, {}};

@@ -100,8 +100,9 @@ private:
     friend class SceneBuilder;
     friend void codec::ReadReference(const nlohmann::json&, ReadContext&, std::string_view,
                                      std::function<bool(SceneObject*)>);
-    friend void codec::ReadCalls(const nlohmann::json&, ReadContext&, std::vector<PersistentCall>&,
-                                 std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)>);
+    friend void codec::ReadCalls(
+        const nlohmann::json&, ReadContext&, std::vector<PersistentCall>&,
+        const std::function<void(const std::function<void(const EventValue&)>&, Ref<EngineObject>)>&);
     struct Deferred {
         SceneObject* holder;
         std::string objectPath;

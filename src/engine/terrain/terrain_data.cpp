@@ -22,13 +22,14 @@ TerrainData::TerrainData(int resolution, Vector3 size_, int alphamapResolution, 
 float TerrainData::GetHeight(int x, int z) const {
     if (x < 0 || z < 0 || x >= resolution_ || z >= resolution_)
         throw std::out_of_range("height sample outside the tile");
-    return heights_[static_cast<std::size_t>(z * resolution_ + x)];
+    return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)];
 }
 
 void TerrainData::SetHeight(int x, int z, float fraction) {
     if (x < 0 || z < 0 || x >= resolution_ || z >= resolution_)
         throw std::out_of_range("height sample outside the tile");
-    heights_[static_cast<std::size_t>(z * resolution_ + x)] = Clamp01(fraction);
+    heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)] =
+        Clamp01(fraction);
     ++revision_;
 }
 

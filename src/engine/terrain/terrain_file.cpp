@@ -36,7 +36,9 @@ Decoded DecodeTerrain(const std::vector<unsigned char>& bytes, const std::string
                 return {nullptr, "field 'heights': expected resolution × resolution values"};
             for (int z = 0; z < resolution; ++z)
                 for (int x = 0; x < resolution; ++x)
-                    data->SetHeight(x, z, heights[static_cast<std::size_t>(z * resolution + x)]);
+                    data->SetHeight(x, z,
+                                    heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution) +
+                                            static_cast<std::size_t>(x)]);
         }
         if (j.contains("alphamaps")) {
             Alphamap weights(alphamapResolution, alphamapResolution, layers);
@@ -72,7 +74,7 @@ Decoded DecodeTerrain(const std::vector<unsigned char>& bytes, const std::string
 
 void RegisterTerrainAssets(Resources& resources) {
     resources.RegisterLoader<TerrainData>(
-        {{".json"}, "terrains", [](std::vector<unsigned char> bytes, const std::string& name) {
+        {{".json"}, "terrains", [](const std::vector<unsigned char>& bytes, const std::string& name) {
              return DecodeTerrain(bytes, name);
          }});
 }

@@ -35,6 +35,13 @@ std::optional<T> Joined(const TerrainNeighborhood& around, int n, int gi, int gj
     return sum / static_cast<float>(count);
 }
 
+/// The same at a point of the tile itself, which the centre tile always covers.
+template <class T, class Sample>
+T JoinedInside(const TerrainNeighborhood& around, int n, int gi, int gj, const Sample& sample) {
+    const std::optional<T> joined = Joined<T>(around, n, gi, gj, sample);
+    return joined ? *joined : sample(around.Centre(), gi, gj);
+}
+
 float CornerHeight(const Terrain& t) { return t.Object().transform.Position().y; }
 
 /// A layer's texture, box-filtered down to about the size of a texel of the paint, in colours of 0 to 1.
@@ -50,7 +57,9 @@ struct Filtered {
         const int x0 = wrap(static_cast<int>(fx), width), y0 = wrap(static_cast<int>(fy), height);
         const int x1 = (x0 + 1) % width, y1 = (y0 + 1) % height;
         const float tx = x - fx, ty = y - fy;
-        const auto at = [&](int i, int j) { return texels[static_cast<std::size_t>(j * width + i)]; };
+        const auto at = [&](int i, int j) {
+            return texels[static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)];
+        };
         const Vector3 low = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
         const Vector3 high = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
         return low + (high - low) * ty;
@@ -71,8 +80,12 @@ Filtered Prefilter(const Texture& texture, float metresPerTexel, float wanted) {
         half.texels.resize(static_cast<std::size_t>(half.width) * static_cast<std::size_t>(half.height));
         for (int y = 0; y < half.height; ++y)
             for (int x = 0; x < half.width; ++x) {
-                const auto at = [&](int i, int j) { return f.texels[static_cast<std::size_t>(j * f.width + i)]; };
-                half.texels[static_cast<std::size_t>(y * half.width + x)] =
+                const auto at = [&](int i, int j) {
+                    return f.texels[static_cast<std::size_t>(j) * static_cast<std::size_t>(f.width) +
+                                    static_cast<std::size_t>(i)];
+                };
+                half.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(half.width) +
+                            static_cast<std::size_t>(x)] =
                     (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) * 0.25f;
             }
         f = std::move(half);
@@ -199,7 +212,8 @@ std::vector<float> JoinedHeights(const TerrainNeighborhood& around) {
     std::vector<float> heights(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            heights[static_cast<std::size_t>(j * n + i)] = *Joined<float>(around, n, i, j, height) - base;
+            heights[static_cast<std::size_t>(j) * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] =
+                JoinedInside<float>(around, n, i, j, height) - base;
     return heights;
 }
 
@@ -216,8 +230,11 @@ void BuildTerrainMesh(const TerrainNeighborhood& around, int step, int paintReso
     std::vector<std::optional<float>> h(static_cast<std::size_t>(w) * static_cast<std::size_t>(w));
     for (int j = -1; j <= n; ++j)
         for (int i = -1; i <= n; ++i)
-            h[static_cast<std::size_t>((j + 1) * w + i + 1)] = Joined<float>(around, n, i, j, height);
-    const auto at = [&](int i, int j) { return h[static_cast<std::size_t>((j + 1) * w + i + 1)]; };
+            h[static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i + 1)] =
+                Joined<float>(around, n, i, j, height);
+    const auto at = [&](int i, int j) {
+        return h[static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i + 1)];
+    };
 
     const float dx = data.size.x / static_cast<float>(last), dz = data.size.z / static_cast<float>(last);
     const float texels = static_cast<float>(std::max(2, paintResolution));
@@ -233,7 +250,8 @@ void BuildTerrainMesh(const TerrainNeighborhood& around, int step, int paintReso
         for (int i = 0; i < n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(last);
             const float v = static_cast<float>(j) / static_cast<float>(last);
-            const float c = *at(i, j);
+            const std::optional<float> here = at(i, j);  // a point of the tile, which the tile covers
+            const float c = here ? *here : height(tile, i, j);
             mesh.positions.push_back({u * data.size.x, c - base, v * data.size.z});
             // Central differences where both sides exist, one-sided at an open edge.
             const std::optional<float> l = at(i - 1, j), r = at(i + 1, j), b = at(i, j - 1), f = at(i, j + 1);
@@ -272,7 +290,7 @@ void PaintTerrain(const TerrainNeighborhood& around, int resolution, const Terra
     picture.pixels.resize(static_cast<std::size_t>(resolution) * static_cast<std::size_t>(resolution) * 4);
     for (int j = 0; j < resolution; ++j)
         for (int i = 0; i < resolution; ++i) {
-            const Vector3 c = *Joined<Vector3>(around, resolution, i, j, colour);
+            const Vector3 c = JoinedInside<Vector3>(around, resolution, i, j, colour);
             std::uint8_t* p = &picture.pixels[static_cast<std::size_t>(j * resolution + i) * 4];
             p[0] = Byte(c.x);
             p[1] = Byte(c.y);

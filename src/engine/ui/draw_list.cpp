@@ -155,7 +155,7 @@ ParsedText ParseRichText(std::string_view text, float size, Color color, bool ri
         bool understood = true;
         if (tag.starts_with('?')) {
             out.events.push_back({out.visibleLength, std::string(tag.substr(1))});
-        } else if (!richText) {
+        } else if (!richText) {  // NOLINT(bugprone-branch-clone): plain text knows events only, ahead of any tag
             understood = false;
         } else if (tag.starts_with("size=")) {
             float v = 0;

@@ -130,7 +130,8 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int pixels) {
                 atlas_->pixels[(static_cast<std::size_t>(penY_ + y) * static_cast<std::size_t>(atlas_->width) +
                                 static_cast<std::size_t>(penX_ + x)) *
                                    4 +
-                               3] = coverage[static_cast<std::size_t>(y * w + x)];
+                               3] =
+                    coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
         ++atlas_->revision;
     }
     const float aw = static_cast<float>(atlas_->width), ah = static_cast<float>(atlas_->height);

@@ -104,9 +104,9 @@ TEST_F(NavigationTest, ADestinationOffTheMeshGivesTheNearestReachablePoint) {
         ASSERT_TRUE(agent.SetDestination(target));
         EXPECT_NEAR(agent.Destination().x, 19.2f, 0.5f) << target.x;
         EXPECT_NEAR(agent.Destination().z, -10, 0.5f) << target.x;
-        EXPECT_FALSE(Nav().FindPath({0, 0, -10}, target)->complete) << target.x;
+        EXPECT_FALSE(Nav().FindPath({0, 0, -10}, target).value().complete) << target.x;
     }
-    EXPECT_TRUE(Nav().FindPath({0, 0, -10}, {5, 0, 10})->complete);
+    EXPECT_TRUE(Nav().FindPath({0, 0, -10}, {5, 0, 10}).value().complete);
 }
 
 TEST_F(NavigationTest, AWalkerCarriedAsideGoesOnFromWhereItIs) {
@@ -290,7 +290,7 @@ TEST(NavBakeProgram, ACellSceneIsBakedFromItsTerrainTileInItsRootsSpace) {
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->complete);
     for (Vector3 middle : {HillCell::kHill, HillCell::kWater}) {
-        const Vector3 local = nav.Nearest(corner + middle)->position - corner;
+        const Vector3 local = nav.Nearest(corner + middle).value().position - corner;
         EXPECT_EQ(HillCell::Height(local.x, local.z), HillCell::kGround) << middle.x;
         EXPECT_GT(Distance(Vector3(local.x, 0, local.z), Vector3(middle.x, 0, middle.z)), 5) << middle.x;
     }

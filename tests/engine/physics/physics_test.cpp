@@ -123,7 +123,7 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectWithinTheFrame) {
     EXPECT_TRUE(physics.Raycast({-500, 10, 0}, Vector3::Down()));
     // A scaled ground is thicker: its top rises to y = 1.
     ground.transform.SetLocalScale({1, 3, 1});
-    EXPECT_NEAR(physics.Raycast({-500, 10, 0}, Vector3::Down())->point.y, 1, 1e-3f);
+    EXPECT_NEAR(physics.Raycast({-500, 10, 0}, Vector3::Down()).value().point.y, 1, 1e-3f);
 }
 
 TEST_F(PhysicsTest, TerrainRaysMeetTheHeightsBetweenGridPoints) {

@@ -61,7 +61,7 @@ protected:
     void SetUp() override { Remake(); }
     // The content is indexed when the engine is made: write files first, then remake.
     void Remake(EngineOptions options = {}) {
-        test.Make(options);
+        test.Make(std::move(options));
         E().Types().Add<Settings>("Settings");
         E().Types().Add<Target>("Target");
     }

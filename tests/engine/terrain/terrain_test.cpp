@@ -102,10 +102,12 @@ protected:
     /// Vertex (i, j) of a tile's drawn mesh, in world space, and its normal.
     static Vector3 Vertex(const Terrain& t, int i, int j) {
         return t.Object().transform.TransformPoint(
-            t.DrawnMesh()->positions[static_cast<std::size_t>(j * kVertices + i)]);
+            t.DrawnMesh()->positions[static_cast<std::size_t>(j) * static_cast<std::size_t>(kVertices) +
+                                     static_cast<std::size_t>(i)]);
     }
     static Vector3 Normal(const Terrain& t, int i, int j) {
-        return t.DrawnMesh()->normals[static_cast<std::size_t>(j * kVertices + i)];
+        return t.DrawnMesh()
+            ->normals[static_cast<std::size_t>(j) * static_cast<std::size_t>(kVertices) + static_cast<std::size_t>(i)];
     }
 };
 

@@ -218,7 +218,7 @@ TEST_F(Interface, TextAnimatorRevealsAndRaisesTheEndTag) {
     auto& animator = o.AddComponent<engine::TextAnimator>();
     animator.charactersPerSecond = 60;  // one a frame
     std::vector<std::string> events;
-    animator.onEvent.Subscribe([&](std::string e) { events.push_back(e); });
+    animator.onEvent.Subscribe([&](const std::string& e) { events.push_back(e); });
     text.text = "<size=50>Rex</size><?end>";
     Frame();
     EXPECT_EQ(text.visibleCharacters, 0);

@@ -67,7 +67,7 @@ std::map<std::string, std::string> NodePaths(const tinygltf::Model& m) {
                 below = true;
                 break;
             }
-            path = m.nodes[p].name + "/" + path;
+            path.insert(0, "/").insert(0, m.nodes[p].name);
         }
         if (below) out[path] = m.nodes[i].name;
     }
@@ -268,7 +268,7 @@ TEST(StandinDinosaurs, EveryStateTheControllersNameHasAClipOfThatName) {
         for (const tinygltf::Animation& a : m.animations) clips.insert(a.name);
         EXPECT_EQ(clips.size(), m.animations.size()) << prefix << ": one clip a state, no two of one name";
         for (const std::string& state : ExpectedStates(prefix))
-            EXPECT_TRUE(clips.count(prefix + "|" + state)) << prefix << "|" << state;
+            EXPECT_TRUE(clips.count(std::string(prefix).append("|").append(state))) << prefix << "|" << state;
     }
 }
 
@@ -351,6 +351,7 @@ Footfalls FootfallsOf(const tinygltf::Model& m, const std::string& clip, const s
     const Sampler s(m, clip);
     const std::vector<float>& t = s.Times();
     std::vector<glm::vec3> p;
+    p.reserve(t.size());
     for (std::size_t k = 0; k < t.size(); ++k) p.push_back(s.Position(foot, k));
     float ground = 1e9f, top = -1e9f;
     for (glm::vec3 q : p) ground = std::min(ground, q.y), top = std::max(top, q.y);
