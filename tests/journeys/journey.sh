@@ -3,9 +3,13 @@
 #                                $work/NAME.err. A failed run, or an error or warning in the log, is a failure.
 #   check NAME PYTHON            runs PYTHON over NAME's printed lines (as `lines`, parsed); raising is a failure.
 #   finish                       exits with the number of failures.
+#   $to_menu                     the script lines from the first scene to the menu, for unquoted scripts.
 work=$(mktemp -d)
 trap '[ -n "${VELMORA_KEEP:-}" ] || rm -rf "$work"' EXIT
 failures=0
+to_menu='until scene SplashScreen
+tap /Canvas/ContinueButton
+until scene MainMenu'
 
 play() {
     local name=$1

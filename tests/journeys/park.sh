@@ -19,9 +19,7 @@ hold W'
 
 data=$work/first
 play first --data-dir "$data" --memory 4096 <<S
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+$to_menu
 tap /Canvas/ParkButton
 until scene HowToUseExplorePark
 tap /Canvas/ConfirmButton
@@ -89,10 +87,8 @@ after = [l["position"][1] for l in over[over.index(bounced[0]):]]
 assert max(after) > 0, ("it stayed under water", after)'
 
 # The next start resumes where the last one quit, above the ground.
-play again --data-dir "$data" --memory 4096 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play again --data-dir "$data" --memory 4096 <<S
+$to_menu
 tap /Canvas/ParkButton
 until scene ExploreVelmora
 until active /Player

@@ -5,10 +5,8 @@ velmora=$1
 . "$(dirname "$0")/journey.sh"
 
 data=$work/first
-play first-park --data-dir "$data" --memory 4096 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play first-park --data-dir "$data" --memory 4096 <<S
+$to_menu
 tap /Canvas/ParkButton
 until scene HowToUseExplorePark
 tap /Canvas/ConfirmButton
@@ -20,10 +18,8 @@ until scene ExploreVelmora
 S
 
 # A later start goes straight to the park; the information control shows the how-to once more.
-play later-park --data-dir "$data" --memory 4096 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play later-park --data-dir "$data" --memory 4096 <<S
+$to_menu
 tap /Canvas/ParkButton
 until scene ExploreVelmora
 tap /LoadingScreen/BackButton
@@ -37,10 +33,8 @@ until scene HowToUseExplorePark
 S
 
 # At the threshold the lighter park; below the splash's threshold the warning, then the menu on its own.
-play old-park --data-dir "$work/old" --memory 3000 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play old-park --data-dir "$work/old" --memory 3000 <<S
+$to_menu
 tap /Canvas/ParkButton
 until scene HowToUseExplorePark
 tap /Canvas/ConfirmButton
@@ -54,17 +48,13 @@ tap /Canvas/ContinueButton
 until scene MemoryWarning
 until scene MainMenu
 S
-play at-threshold --data-dir "$work/edge" --memory 2000 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play at-threshold --data-dir "$work/edge" --memory 2000 <<S
+$to_menu
 S
 
 # The table: the how-to once, confirmed, then straight in; observation and back.
-play ar --data-dir "$work/ar" <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play ar --data-dir "$work/ar" <<S
+$to_menu
 tap /Canvas/ARButton
 until scene HowToUseAR
 tap /Canvas/ConfirmButton
@@ -109,19 +99,15 @@ until scene MainMenu
 S
 
 # A slider kept across a restart.
-play slider --data-dir "$work/slider" <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play slider --data-dir "$work/slider" <<S
+$to_menu
 tap /Canvas/OptionsButton
 slide 0.25 /Canvas/Options/MusicRow/Slider
 wait 0.5
 print /Canvas/Options/MusicRow/Slider
 S
-play slider-again --data-dir "$work/slider" <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play slider-again --data-dir "$work/slider" <<S
+$to_menu
 tap /Canvas/OptionsButton
 wait 0.5
 print /Canvas/Options/MusicRow/Slider
@@ -131,10 +117,8 @@ grep -qE '"value":0\.2(4999|5)' "$work/slider-again.out" || { echo "the music sl
 # From the first scene, where the music object that is kept across scenes is made: the menu's narrator slider is
 # the voice-over slider (opening the options wires it, and its position comes back), and the music switch silences
 # the kept music.
-play narrator --data-dir "$work/narrator" --memory 4096 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play narrator --data-dir "$work/narrator" --memory 4096 <<S
+$to_menu
 tap /Canvas/OptionsButton
 wait 0.1
 slide 0.5 /Canvas/Options/NarratorRow/Voice_Slider
@@ -145,10 +129,8 @@ print /PlaylistController
 S
 grep -qE '"playlistVolume":-90' "$work/narrator.out" ||
     { echo "the music switch did not silence the music:"; cat "$work/narrator.out"; failures=$((failures + 1)); }
-play narrator-again --data-dir "$work/narrator" --memory 4096 <<'S'
-until scene SplashScreen
-tap /Canvas/ContinueButton
-until scene MainMenu
+play narrator-again --data-dir "$work/narrator" --memory 4096 <<S
+$to_menu
 tap /Canvas/OptionsButton
 wait 0.5
 print /Canvas/Options/NarratorRow/Voice_Slider

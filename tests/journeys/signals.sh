@@ -5,30 +5,27 @@ velmora=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-for signal in INT TERM; do
-    data=$work/$signal
-    "$velmora" --headless --no-sound --scene MainMenu --data-dir "$data" 2> "$work/$signal.err" &
-    pid=$!
-    sleep 2
-    kill -"$signal" "$pid"
+
+# interrupt NAME SCENE SECONDS SIGNAL: starts SCENE in its own data folder, sends SIGNAL after SECONDS and fails
+# unless the program then quits with status 0.
+interrupt() {
+    "$velmora" --headless --no-sound --scene "$2" --data-dir "$work/$1" 2> "$work/$1.err" &
+    local pid=$!
+    sleep "$3"
+    kill -"$4" "$pid"
     wait "$pid"
-    status=$?
-    if [ "$status" -ne 0 ]; then echo "SIG$signal: exit status $status"; cat "$work/$signal.err"; failures=$((failures + 1)); fi
-    if ! grep -q '"musicState": 1' "$data/preferences.json" 2>/dev/null; then
-        echo "SIG$signal: the preferences were not saved"; failures=$((failures + 1))
+    local status=$?
+    if [ "$status" -ne 0 ]; then echo "$1: exit status $status"; cat "$work/$1.err"; failures=$((failures + 1)); fi
+}
+
+for signal in INT TERM; do
+    interrupt "menu-$signal" MainMenu 2 "$signal"
+    if ! grep -q '"musicState": 1' "$work/menu-$signal/preferences.json" 2>/dev/null; then
+        echo "menu, SIG$signal: the preferences were not saved"; failures=$((failures + 1))
     fi
-done
-# In the park, a signal saves where the player is.
-for signal in INT TERM; do
-    data=$work/park-$signal
-    "$velmora" --headless --no-sound --scene ExploreVelmora --data-dir "$data" 2> "$work/park-$signal.err" &
-    pid=$!
-    sleep 12
-    kill -"$signal" "$pid"
-    wait "$pid"
-    status=$?
-    if [ "$status" -ne 0 ]; then echo "park, SIG$signal: exit status $status"; failures=$((failures + 1)); fi
-    if ! grep -q '"ExploreVelmora_AG_1"' "$data/preferences.json" 2>/dev/null; then
+    # In the park, a signal saves where the player is.
+    interrupt "park-$signal" ExploreVelmora 12 "$signal"
+    if ! grep -q '"ExploreVelmora_AG_1"' "$work/park-$signal/preferences.json" 2>/dev/null; then
         echo "park, SIG$signal: the player's place was not saved"; failures=$((failures + 1))
     fi
 done
