@@ -1,9 +1,12 @@
 #include "engine/device/preferences.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -21,19 +24,63 @@ PreferenceStore::PreferenceStore(Engine& engine) : engine_(engine) {
     });
 }
 
+namespace {
+
+enum class Found { Nothing, Read, Unreadable };
+
+// Opens only what can be read to its end: a pipe or a device in the file's place would block the start for good, and
+// a huge file would hold it for seconds.
+Found ReadPreferenceFile(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Found::Nothing : Found::Unreadable;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::uint64_t>(st.st_size) <= PreferenceStore::kMaxFileBytes;
+    bytes.clear();
+    unsigned char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+        ok = bytes.size() <= PreferenceStore::kMaxFileBytes;  // it may grow while read
+    }
+    ::close(fd);
+    return ok ? Found::Read : Found::Unreadable;
+}
+
+// Where a save lands: the file itself, or the file a link in its place leads to.
+std::filesystem::path WrittenFile(const std::filesystem::path& file) {
+    std::filesystem::path at = file;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, ec); ++hops) {
+        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+        if (ec) break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return at;
+}
+
+}  // namespace
+
 void PreferenceStore::Open(std::filesystem::path file) {
     file_ = std::move(file);
     values_.clear();
     dirty_ = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
+    const std::filesystem::path target = WrittenFile(file_);
     std::vector<unsigned char> bytes;
-    bool ok = Resources::ReadFile(file_, bytes);
-    json doc;
-    if (ok) {
-        doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        ok = doc.is_object();
-    }
+    const Found found = ReadPreferenceFile(target, bytes);
+    if (found == Found::Nothing) return;
+    if (found == Found::Read && Read(json::parse(bytes.begin(), bytes.end(), nullptr, false))) return;
+    MoveAside(target);
+}
+
+bool PreferenceStore::Read(const json& doc) {
+    if (!doc.is_object()) return false;
+    bool ok = true;
     std::map<std::string, Value, std::less<>> read;
     auto section = [&](const char* name, auto convert) {
         if (!ok || !doc.contains(name)) return;
@@ -51,8 +98,19 @@ void PreferenceStore::Open(std::filesystem::path file) {
         return true;
     });
     section("floats", [&](const std::string& key, const json& v) {
-        if (!v.is_number()) return false;
-        read[key] = v.get<float>();
+        // Null is how a value out of range was once written; either is one lost value, never a lost file.
+        const bool number = v.is_number();
+        if (!number && !v.is_null()) return false;
+        // Beyond this a double no longer rounds to the largest float but to infinity.
+        constexpr double kFloatLimit = 0x1.ffffffp127;
+        const double d = number ? v.get<double>() : 0;
+        if (!number || !(std::abs(d) < kFloatLimit)) {
+            engine_.GetLog().Warning("{}: the float '{}' is out of range; dropped, the other preferences kept",
+                                     file_.string(), key);
+            dirty_ = true;
+            return true;
+        }
+        read[key] = static_cast<float>(d);
         return true;
     });
     section("strings", [&](const std::string& key, const json& v) {
@@ -60,21 +118,27 @@ void PreferenceStore::Open(std::filesystem::path file) {
         read[key] = v.get<std::string>();
         return true;
     });
-    if (ok) {
-        values_ = std::move(read);
-        return;
+    if (!ok) {
+        dirty_ = false;
+        return false;
     }
+    values_ = std::move(read);
+    return true;
+}
+
+void PreferenceStore::MoveAside(const std::filesystem::path& file) {
+    std::error_code ec;
     std::filesystem::path aside;
     for (int n = 1;; ++n) {
-        aside = file_;
+        aside = file;
         aside += fmt::format(".unreadable-{}", n);
-        if (!std::filesystem::exists(aside, ec)) break;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) break;
     }
-    std::filesystem::rename(file_, aside, ec);
+    std::filesystem::rename(file, aside, ec);
     if (ec)
-        engine_.GetLog().Error("{} is unreadable and could not be moved aside: {}", file_.string(), ec.message());
+        engine_.GetLog().Error("{} is unreadable and could not be moved aside: {}", file.string(), ec.message());
     else
-        engine_.GetLog().Warning("{} is unreadable; kept as {}, starting with no preferences", file_.string(),
+        engine_.GetLog().Warning("{} is unreadable; kept as {}, starting with no preferences", file.string(),
                                  aside.filename().string());
 }
 
@@ -97,6 +161,14 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
     if (it == values_.end()) return std::string(fallback);
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string(fallback);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        engine_.GetLog().Error("the preference '{}' cannot hold {}; it keeps what it held", key, value);
+        return;
+    }
+    Set(key, value);
 }
 
 void PreferenceStore::Set(std::string_view key, Value value) {
@@ -142,12 +214,16 @@ bool PreferenceStore::WriteAtomically(const std::string& text) {
         engine_.GetLog().Error("could not save {}: {}: {}", file_.string(), what, std::strerror(err));
         return false;
     };
+    const std::filesystem::path target = WrittenFile(file_);
     std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::path temporary = file_;
-    temporary += ".saving";
+    std::filesystem::create_directories(target.parent_path(), ec);
+    // A name of this writer's own: another program saving into the same folder must not truncate this file under us,
+    // nor rename it away.
+    static std::atomic<unsigned> saves{0};
+    std::filesystem::path temporary = target;
+    temporary += fmt::format(".saving-{}-{}", ::getpid(), ++saves);
     const int fd = fails(WriteStep::Create) ? (errno = EACCES, -1)
-                                            : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                                            : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return error("creating the temporary file", errno);
     auto abandon = [&](std::string_view what, int err) {
         ::close(fd);
@@ -179,12 +255,12 @@ bool PreferenceStore::WriteAtomically(const std::string& text) {
         ::unlink(temporary.c_str());
         return error("checking the written file", EIO);
     }
-    if (fails(WriteStep::Rename) || ::rename(temporary.c_str(), file_.c_str()) != 0) {
+    if (fails(WriteStep::Rename) || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int err = fails(WriteStep::Rename) ? EACCES : errno;
         ::unlink(temporary.c_str());
         return error("replacing the old file", err);
     }
-    const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -1,4 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "engine/device/preferences.hpp"
 #include "support/temp_content.hpp"
@@ -14,6 +27,13 @@ protected:
         auto& store = test.engine->Get<PreferenceStore>();
         store.Open(data.Path() / "preferences.json");
         return store;
+    }
+    /// Temporary files of saves that are left in the folder.
+    int Leftovers() const {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(data.Path()))
+            n += e.path().filename().string().starts_with("preferences.json.saving") ? 1 : 0;
+        return n;
     }
     testing_support::TestEngine test;
     testing_support::TempFolder data;
@@ -64,7 +84,7 @@ TEST_F(PreferencesTest, AFailedSaveLeavesTheOldFileWhole) {
         EXPECT_FALSE(store.Save()) << static_cast<int>(step);
         EXPECT_EQ(data.Read("preferences.json"), before);
         EXPECT_NE(test.log.find("could not save"), std::string::npos);
-        EXPECT_FALSE(std::filesystem::exists(data.Path() / "preferences.json.saving"));
+        EXPECT_EQ(Leftovers(), 0) << static_cast<int>(step);
         store.failStep = nullptr;
         EXPECT_TRUE(store.Save());  // the change is still waiting to be written
         EXPECT_EQ(Open().GetInt("version"), 2);
@@ -81,4 +101,124 @@ TEST_F(PreferencesTest, AnUnwritableFolderIsAnErrorNotACrash) {
     EXPECT_FALSE(store.Save());
     EXPECT_NE(test.log.find("could not save"), std::string::npos);
     EXPECT_EQ(data.Read("blocked"), "a file where the folder should be");
+}
+
+// A float that JSON cannot hold was once written as null, and the next start threw every preference away.
+TEST_F(PreferencesTest, AFloatOutOfRangeIsRefusedAndNeverCostsTheOthers) {
+    auto& store = Open();
+    store.SetFloat("MusicFloat", 0.4f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        test.log.clear();
+        store.SetFloat("MusicFloat", bad);
+        EXPECT_EQ(store.GetFloat("MusicFloat"), 0.4f) << bad;
+        EXPECT_NE(test.log.find("'MusicFloat' cannot hold"), std::string::npos) << test.log;
+    }
+    store.SetFloat("FLT_MAX", std::numeric_limits<float>::max());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(Open().GetFloat("FLT_MAX"), std::numeric_limits<float>::max());
+
+    data.Write(
+        "preferences.json",
+        R"({"ints": {"FirstLoad": 99}, "floats": {"big": 1e39, "small": -3.5e38, "gone": null, "MusicFloat": 0.4},
+                   "strings": {"save": "x"}})");
+    auto& again = Open();
+    EXPECT_EQ(again.GetInt("FirstLoad"), 99);
+    EXPECT_EQ(again.GetFloat("MusicFloat"), 0.4f);
+    EXPECT_EQ(again.GetString("save"), "x");
+    for (const char* key : {"big", "small", "gone"}) {
+        EXPECT_FALSE(again.HasKey(key)) << key;
+        EXPECT_NE(test.log.find(fmt::format("float '{}' is out of range", key)), std::string::npos) << test.log;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "preferences.json.unreadable-1"));
+    ASSERT_TRUE(again.Save());  // the dropped keys leave the file with the next save
+    EXPECT_EQ(data.Read("preferences.json").find("big"), std::string::npos);
+}
+
+// Two programs on one data folder: a save of the other's, landing in the middle of ours, once truncated our
+// temporary file and renamed it away, and ours was reported failed.
+TEST_F(PreferencesTest, AnotherWriterInTheFolderCannotSpoilASave) {
+    testing_support::TestEngine other;
+    other.Make();
+    auto& theirs = other.engine->Get<PreferenceStore>();
+    theirs.Open(data.Path() / "preferences.json");
+    auto& ours = Open();
+    theirs.SetString("writer", "theirs");
+    ours.SetString("writer", "ours");
+    ours.SetInt("FirstLoad", 99);
+    bool once = false;
+    ours.failStep = [&](WriteStep step) {
+        if (step == WriteStep::Rename && !once) {
+            once = true;
+            EXPECT_TRUE(theirs.Save());
+        }
+        return false;
+    };
+    EXPECT_TRUE(ours.Save()) << test.log;
+    ASSERT_TRUE(once);
+    ours.failStep = nullptr;
+    auto& after = Open();
+    EXPECT_EQ(after.GetString("writer"), "ours");
+    EXPECT_EQ(after.GetInt("FirstLoad"), 99);
+    EXPECT_EQ(Leftovers(), 0);
+}
+
+// A link in the file's place is kept, and the file it leads to is the one replaced.
+TEST_F(PreferencesTest, ALinkedFileIsWrittenThroughTheLink) {
+    data.Write("elsewhere/real.json", R"({"ints": {"FirstLoad": 99}})");
+    std::filesystem::create_symlink("elsewhere/real.json", data.Path() / "preferences.json");
+    auto& store = Open();
+    EXPECT_EQ(store.GetInt("FirstLoad"), 99);
+    store.SetInt("musicState", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(data.Path() / "preferences.json"));
+    EXPECT_NE(data.Read("elsewhere/real.json").find("musicState"), std::string::npos);
+    EXPECT_EQ(Open().GetInt("musicState"), 1);
+    EXPECT_EQ(Leftovers(), 0);
+}
+
+// A pipe in the file's place once blocked the start for good, and a huge file held it for seconds: both are
+// unreadable, moved aside like a folder.
+TEST_F(PreferencesTest, WhatIsNotASmallRegularFileIsMovedAside) {
+    const auto file = data.Path() / "preferences.json";
+    const std::string huge = R"({"strings": {"x": ")" + std::string(PreferenceStore::kMaxFileBytes, 'a') + R"("}})";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(file); }},
+        {"huge file", [&] { data.Write("preferences.json", huge); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(data.Path());
+        std::filesystem::create_directories(data.Path());
+        c.make();
+        // Should the open block, a writer comes after two seconds to let it go, and the case fails.
+        std::mutex m;
+        std::condition_variable opened;
+        bool done = false, rescued = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(m);
+            if (opened.wait_for(lock, std::chrono::seconds(2), [&] { return done; })) return;
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            rescued = true;
+        });
+        auto& store = Open();
+        {
+            std::lock_guard lock(m);
+            done = true;
+        }
+        opened.notify_one();
+        watchdog.join();
+        EXPECT_FALSE(rescued) << c.what;
+        EXPECT_FALSE(store.HasKey("x")) << c.what;
+        EXPECT_TRUE(
+            std::filesystem::exists(std::filesystem::symlink_status(data.Path() / "preferences.json.unreadable-1")))
+            << c.what;
+        store.SetInt("FirstLoad", 99);
+        EXPECT_TRUE(store.Save()) << c.what;
+        EXPECT_EQ(Open().GetInt("FirstLoad"), 99) << c.what;
+    }
 }
