@@ -54,6 +54,7 @@ ParsedScript ParseScript(const std::string& file, const std::string& text) {
         ScriptLine l{ScriptLine::Kind::Wait, number, {}, {}, 0, 0};
         if (verb == "wait") {
             if (w.size() != 1 || !ToFloat(w[0], l.a) || l.a < 0) return fail("wait takes a number of seconds");
+            if (l.a > kLongestWait) return fail(fmt::format("wait takes at most a day: {} seconds", kLongestWait));
         } else if (verb == "until") {
             const std::string what = w.empty() ? "" : w[0];
             const std::string object = w.size() < 2 ? "" : Trim(rest.substr(what.size()));

@@ -49,6 +49,9 @@ struct ParsedScript {
     std::string error;
 };
 
+/// Seconds: a longer `wait` is refused, as its frames would not fit a count.
+constexpr int kLongestWait = 24 * 60 * 60;
+
 ParsedScript ParseScript(const std::string& file, const std::string& text);
 bool IsScriptKey(const std::string& key);
 

@@ -75,6 +75,9 @@ std::string ProgramHost::TapObject(const std::string& object) {
 }
 
 std::string ProgramHost::TapPoint(float x, float y) {
+    const engine::Graphics& g = engine_.Get<engine::Graphics>();
+    if (x < 0 || y < 0 || x >= static_cast<float>(g.ScreenWidth()) || y >= static_cast<float>(g.ScreenHeight()))
+        return fmt::format("({}, {}) is outside the window of {} x {}", x, y, g.ScreenWidth(), g.ScreenHeight());
     Press({x, y}, true);
     runFrame_();
     Press({x, y}, false);

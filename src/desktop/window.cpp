@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include <stb/stb_image_write.h>
 
@@ -271,8 +276,25 @@ bool Window::Screenshot(const std::string& file, std::string& error) {
     Impl& w = *impl_;
     w.renderer->Draw(w.width, w.height);
     const std::vector<std::uint8_t> pixels = w.renderer->ReadPixels(w.width, w.height);
-    if (!stbi_write_png(file.c_str(), w.width, w.height, 4, pixels.data(), w.width * 4)) {
-        error = "cannot write " + file;
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w.width, w.height, 4, pixels.data(), w.width * 4)) {
+        error = "cannot encode " + file;
+        return false;
+    }
+    // Written only once every byte has reached the file and it closed cleanly: a full disk fails here.
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        error = fmt::format("cannot write {}: {}", file, std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size() && std::fflush(out) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) {
+        error = fmt::format("cannot write {}: {}", file, std::strerror(written ? errno : writeError));
         return false;
     }
     return true;

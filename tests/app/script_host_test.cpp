@@ -54,6 +54,17 @@ TEST_F(ScriptLines, TapFailsOnWhatIsMissingCoveredOrOffScreen) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A tap off the window once passed in silence, pressing nothing.
+TEST_F(ScriptLines, ATapOutsideTheWindowFails) {
+    const struct {
+        float x, y;
+    } outside[] = {{1e9f, 1e9f}, {-1, 10}, {1280, 10}, {10, 720}};
+    for (const auto& p : outside)
+        EXPECT_NE(host.TapPoint(p.x, p.y).find("is outside the window of 1280 x 720"), std::string::npos) << p.x;
+    EXPECT_EQ(host.TapPoint(0, 0), "");
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ScriptLines, SlideDragsASliderAsAHandWould) {
     auto* slider = engine.Find("VolumeSlider")->GetComponent<engine::Slider>();
     std::vector<float> heard;

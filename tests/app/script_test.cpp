@@ -48,10 +48,13 @@ TEST(Script, BadLinesNameFileLineAndReason) {
         {"slide 2 X", "s.txt:1: slide takes a fraction"},
         {"grant microphone", "s.txt:1: grant takes a permission"},
         {"wait nan", "s.txt:1: wait takes"},
+        {"wait 40000000", "s.txt:1: wait takes at most a day: 86400 seconds"},  // its frames once overflowed
+        {"\nwait 1e30", "s.txt:2: wait takes at most a day"},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseScript("s.txt", c.text);
         EXPECT_FALSE(parsed.script);
         EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
     }
+    EXPECT_TRUE(ParseScript("s.txt", "wait 86400").script);
 }

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -100,6 +102,9 @@ TEST_F(Desk, OffscreenScreenshotsShowTheFrame) {
     EXPECT_EQ(at(320, 300)[1], 255);  // the slider's green
     stbi_image_free(pixels);
     std::filesystem::remove(file);
+    // A full disk was once reported as a picture written.
+    EXPECT_FALSE(window->Screenshot("/dev/full", error));
+    EXPECT_EQ(error, "cannot write /dev/full: " + std::string(std::strerror(ENOSPC)));
 }
 
 // The real window, driven as a user would: a click on a button, a slider drag, a key, the close button.
