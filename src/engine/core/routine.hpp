@@ -56,6 +56,7 @@ public:
         std::exception_ptr error;       // what ended this routine, if anything did
         std::exception_ptr innerError;  // what ended the routine this one awaits
         Handle parent;                  // the routine awaiting this one
+        Routine* holder = nullptr;      // while awaited: the parent's handle on this one
         promise_type* root = this;
         Handle current;        // on the root only: the innermost running routine
         bool entered = false;  // on the root only: the last resume entered an inner routine
@@ -110,7 +111,19 @@ public:
 private:
     explicit Routine(Handle h) : handle_(h) {}
     void Release() {
-        if (handle_) handle_.destroy();
+        if (!handle_) return;
+        promise_type& p = handle_.promise();
+        if (p.root == &p) {
+            // Innermost first, one frame at a time: a frame destroyed while it awaits would destroy its inner one
+            // from within, as deep as the nesting goes.
+            for (Handle h = p.current; h && h != handle_;) {
+                const Handle parent = h.promise().parent;
+                h.promise().holder->handle_ = {};
+                h.destroy();
+                h = parent;
+            }
+        }
+        handle_.destroy();
         handle_ = {};
     }
     Handle handle_;
@@ -122,6 +135,7 @@ struct Routine::Awaiter {
     void await_suspend(Handle outer) noexcept {
         Routine::promise_type& p = inner.handle_.promise();
         p.parent = outer;
+        p.holder = &inner;
         p.root = outer.promise().root;
         p.root->current = inner.handle_;
         p.root->entered = true;

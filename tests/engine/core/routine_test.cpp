@@ -47,6 +47,19 @@ Routine Deep(int depth, int* reached) {
     if (depth < 20000) co_await Deep(depth + 1, reached);
 }
 
+// Waits at the bottom of a chain `depth` deep; each level notes when it unwinds.
+Routine DeepAndWaiting(int depth, std::vector<int>* unwound) {
+    struct Note {
+        int depth;
+        std::vector<int>* to;
+        ~Note() { to->push_back(depth); }
+    } note{depth, unwound};
+    if (depth < 20000)
+        co_await DeepAndWaiting(depth + 1, unwound);
+    else
+        co_yield NextFrame{};
+}
+
 struct Guard {
     bool* flag;
     ~Guard() { *flag = true; }
@@ -120,4 +133,16 @@ TEST(Routine, DestroyingASuspendedRoutineUnwindsItsLocals) {
         EXPECT_FALSE(unwound);
     }
     EXPECT_TRUE(unwound);
+}
+
+// Releasing a deep chain once destroyed each frame from within the one awaiting it, and overflowed the stack.
+TEST(Routine, DestroyingADeepSuspendedChainUnwindsInnermostFirst) {
+    std::vector<int> unwound;
+    {
+        Routine r = DeepAndWaiting(0, &unwound);
+        EXPECT_TRUE(r.Step());
+    }
+    ASSERT_EQ(unwound.size(), 20001u);
+    EXPECT_EQ(unwound.front(), 20000);
+    EXPECT_EQ(unwound.back(), 0);
 }
