@@ -43,8 +43,8 @@ private:
 /// An engine over a temporary content folder, with its log kept for assertions.
 struct TestEngine {
     TempFolder content;
+    std::string log;  // before the engine, which may log while it shuts down
     std::unique_ptr<engine::Engine> engine;
-    std::string log;
 
     engine::Engine& Make(engine::EngineOptions options = {}) {
         options.contentRoots.insert(options.contentRoots.begin(), content.Path().string());

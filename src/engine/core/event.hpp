@@ -3,7 +3,8 @@
 //
 // A raise reaches the subscribers present when it began, in the order they subscribed. A subscriber added during a
 // raise waits for the next one; one removed during a raise is not called. A subscriber tied to an owner is dropped
-// once the owner is destroyed. Raising allocates nothing.
+// once the owner is destroyed. An exception that leaves a subscriber is logged with its owner's name and ends only
+// that call: the raise goes on with the next. Raising allocates nothing.
 
 #include <cstdint>
 #include <deque>
@@ -63,8 +64,12 @@ public:
         } leave{this};
         for (std::size_t i = 0; i < count; ++i) {
             if (!Live(entries_[i])) continue;
-            Callback& callback = entries_[i].callback;  // a deque keeps it in place while others subscribe
-            callback(args...);
+            Entry& entry = entries_[i];  // a deque keeps it in place while others subscribe
+            try {
+                entry.callback(args...);
+            } catch (...) {
+                ReportCallbackError(entry.owner.TryGet(), "an event subscriber", std::current_exception());
+            }
         }
     }
     void operator()(const Args&... args) { Raise(args...); }

@@ -6,6 +6,7 @@
 // dead one throws `DeadReference` without touching freed memory.
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -13,6 +14,7 @@
 
 namespace engine {
 
+class Log;
 class ObjectTable;
 
 struct Handle {
@@ -48,6 +50,9 @@ public:
     void Register(EngineObject& object);
     /// Invalidates every Ref to the object; the caller frees it.
     void Unregister(EngineObject& object);
+    /// Where exceptions that leave a callback of these objects are logged; the engine's own log.
+    void SetLog(Log* log) { log_ = log; }
+    Log* GetLog() const { return log_; }
     EngineObject* Find(Handle h) const {
         if (h.slot >= entries_.size()) return nullptr;
         const Entry& e = entries_[h.slot];
@@ -61,7 +66,12 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> free_;
+    Log* log_ = nullptr;
 };
+
+/// Logs `error`, which left a callback of `owner`, with the owner's name in its engine's log; with no owner (or none
+/// that knows its engine), on standard error.
+void ReportCallbackError(const EngineObject* owner, const char* what, const std::exception_ptr& error);
 
 class DeadReference : public std::logic_error {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/resources.hpp"
@@ -21,6 +22,7 @@ std::size_t NextServiceId() {
 Resources& ResourcesOf(Engine& engine) { return engine.GetResources(); }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed), routines_(clock_, log_) {
+    objects_.SetLog(&log_);
     for (const std::string& root : options_.contentRoots) content_.AddRoot(root);
     types_ = std::make_unique<ComponentTypes>();
     resources_ = std::make_unique<Resources>(content_, log_, options_.fixedTimeline);
@@ -35,19 +37,30 @@ Engine::~Engine() {
 }
 
 void Engine::AddHook(Hook hook, int order, std::function<void()> work) {
+    if (runningHooks_[static_cast<int>(hook)]) {
+        // Inserting now would move the entries being run.
+        hooksToAdd_[static_cast<int>(hook)].push_back(HookEntry{order, std::move(work)});
+        return;
+    }
     auto& list = hooks_[static_cast<int>(hook)];
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const HookEntry& e) { return o < e.order; });
     list.insert(at, HookEntry{order, std::move(work)});
 }
 
 void Engine::RunHooks(Hook hook) {
-    for (auto& h : hooks_[static_cast<int>(hook)]) {
+    const int kind = static_cast<int>(hook);
+    runningHooks_[kind] = true;
+    for (auto& h : hooks_[kind]) {
         try {
             h.work();
         } catch (const std::exception& e) {
             log_.Error("exception in the engine: {}", e.what());
+        } catch (...) {
+            log_.Error("exception in the engine");
         }
     }
+    runningHooks_[kind] = false;
+    for (HookEntry& h : std::exchange(hooksToAdd_[kind], {})) AddHook(hook, h.order, std::move(h.work));
 }
 
 template <class F>
@@ -91,6 +104,11 @@ void Engine::RunPass(Pass pass, const char* what, F&& f) {
 
 void Engine::RunFrame(float realSeconds) {
     const float dt = clock_.BeginFrame(realSeconds);
+    runningFrame_ = true;
+    struct Leave {
+        bool& running;
+        ~Leave() { running = false; }
+    } leave{runningFrame_};
 
     resources_->LandFinished(clock_.FrameCount());
     scenes_->LandPending();
@@ -133,6 +151,7 @@ void Engine::Pause(bool paused) {
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    runningFrame_ = true;
     ForEachRunning("OnQuit", [](Component& c) { c.OnQuit(); });
     for (auto& step : quitSteps_) {
         try {
@@ -142,8 +161,11 @@ void Engine::Shutdown() {
         }
     }
     routines_.StopEverything();
-    for (const auto& scene : scenes_->Loaded())
+    for (const auto& scene : scenes_->Loaded()) {
+        scene->unloading_ = true;
         for (SceneObject* root : scene->Roots()) Destroy(*root);
+    }
+    persistent_->unloading_ = true;
     for (SceneObject* root : persistent_->Roots()) Destroy(*root);
     DestroyPending();
 }
@@ -162,6 +184,7 @@ SceneObject& Engine::NewObject(std::string name, Scene& scene, Transform* parent
     } else {
         scene.roots_.push_back(object);
     }
+    if (object->scene_->unloading_ || (parent && parent->Object().destroying_)) Destroy(*object);
     return *object;
 }
 

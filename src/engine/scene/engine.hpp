@@ -97,12 +97,14 @@ public:
         const std::size_t id = detail::ServiceId<S>();
         return id < services_.size() ? static_cast<S*>(services_[id].get()) : nullptr;
     }
-    /// Runs `work` at that point of every frame; lower `order` first.
+    /// Runs `work` at that point of every frame; lower `order` first. One added while hooks of its kind run joins
+    /// from the next pass.
     void AddHook(Hook hook, int order, std::function<void()> work);
 
     // Objects
 
-    /// A new empty root object in the active scene (or in `scene`).
+    /// A new empty root object in the active scene (or in `scene`). One made under a dying parent, in a scene being
+    /// unloaded or at quit is destroyed in the same pass as they are, so that nothing outlives what holds it.
     SceneObject& CreateObject(std::string name, Scene* scene = nullptr);
     /// A copy of `original` with its children and components, as a root of the active scene or under `parent`.
     /// References inside the copied tree point into the copy.
@@ -198,6 +200,8 @@ private:
         std::function<void()> work;
     };
     std::vector<HookEntry> hooks_[static_cast<int>(Hook::Count)];
+    std::vector<HookEntry> hooksToAdd_[static_cast<int>(Hook::Count)];  // added while their kind runs
+    bool runningHooks_[static_cast<int>(Hook::Count)] = {};
     std::vector<std::function<void()>> quitSteps_;
 
     std::vector<Component*> components_;                             // creation order
@@ -211,6 +215,7 @@ private:
     bool quitRequested_ = false;
     bool shutDown_ = false;
     bool destroyingPending_ = false;
+    bool runningFrame_ = false;  // callbacks may be running: nothing lands or starts under them
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ private:
     friend class Transform;
     std::string name_;
     std::vector<SceneObject*> roots_;
+    bool unloading_ = false;  // its objects are being destroyed: what is made in it now goes with them
 };
 
 }  // namespace engine

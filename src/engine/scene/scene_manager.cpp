@@ -136,17 +136,27 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadAsync(Scene& scene) {
 }
 
 bool SceneManager::LoadNow(std::string_view name, LoadMode mode) {
+    if (mode == LoadMode::Single && engine_.runningFrame_) {
+        engine_.GetLog().Error(
+            "a single load of '{}' cannot land under a running callback, which its objects may hold; Load lands it at "
+            "the start of the next frame",
+            name);
+        return false;
+    }
     if (!Load(name, mode)) return false;
     auto request = pending_.back();
     pending_.pop_back();
     const bool ok = Land(*request);
-    engine_.StartPending();
+    // Under a callback the new components start with the next frame, never under their caller.
+    if (!engine_.runningFrame_) engine_.StartPending();
     return ok;
 }
 
 void SceneManager::UnloadAllButPersistent() {
-    for (const auto& scene : loaded_)
+    for (const auto& scene : loaded_) {
+        scene->unloading_ = true;
         for (SceneObject* root : scene->roots_) engine_.Destroy(*root);
+    }
     engine_.DestroyPending();
     loaded_.clear();
 }
@@ -162,6 +172,7 @@ bool SceneManager::Land(Request& request) {
                 if (s.get() == request.instance) scene = s.get();
         }
         if (scene) {
+            scene->unloading_ = true;
             for (SceneObject* root : scene->roots_) engine_.Destroy(*root);
             engine_.DestroyPending();
             std::erase_if(loaded_, [scene](const auto& s) { return s.get() == scene; });

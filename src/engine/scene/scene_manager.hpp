@@ -2,8 +2,10 @@
 // Loading and unloading scenes by name or build index, at once or in the background, alone or added.
 //
 // Scene names ignore case. A load asked for during a frame lands at the start of a later frame, never under a
-// running callback: a single load first destroys every scene but the persistent one. The build list
-// ("build.json" in the content) gives the build indexes.
+// running callback: a single load first destroys every scene but the persistent one. The one exception is an
+// additive `LoadNow`, which a callback may make to have a scene's objects in place within its call: the scene is
+// built and its components created there, and they start at the start of the next frame, not under the caller.
+// The build list ("build.json" in the content) gives the build indexes.
 
 #include <memory>
 #include <optional>
@@ -49,7 +51,8 @@ public:
     std::shared_ptr<SceneOperation> UnloadAsync(std::string_view name);
     /// Unloads this instance of a scene, where several were added under one name.
     std::shared_ptr<SceneOperation> UnloadAsync(Scene& scene);
-    /// Builds a scene now; only for start-up and tests, never from a callback.
+    /// Builds a scene now and starts it. From a callback only an additive load, whose components then start with the
+    /// next frame; a single one is refused there (false, with a log line), as it would free its caller.
     bool LoadNow(std::string_view name, LoadMode mode = LoadMode::Single);
 
     Scene& Active() const { return *active_; }

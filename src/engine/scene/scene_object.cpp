@@ -47,6 +47,7 @@ void SceneObject::AfterReparent() {
             }
         }
         RefreshActive(parent.activeInHierarchy_);
+        if (parent.destroying_) engine_.Destroy(*this);  // it would outlive the parent, in no scene
     } else {
         scene_->roots_.push_back(this);
         RefreshActive(true);
@@ -58,7 +59,11 @@ void SceneObject::Attach(Component& c, const ComponentType* type) {
     c.type_ = type ? type : engine_.Types().Find(std::type_index(typeid(c)));
     components_.push_back(&c);
     engine_.Register(c);
-    if (engine_.batchDepth_ > 0) {
+    if (destroying_) {
+        // Its object is going, perhaps already past its own callbacks: the component goes with it, unheard.
+        c.destroying_ = true;
+        engine_.componentsToDestroy_.push_back(&c);
+    } else if (engine_.batchDepth_ > 0) {
         engine_.toCreate_.push_back(&c);
     } else if (activeInHierarchy_ && !hidden_) {
         engine_.Created(c);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 #include "engine/core/event.hpp"
 #include "engine/core/random.hpp"
@@ -23,6 +24,17 @@ TEST(Random, SameSeedSameDrawsAndRangesHoldTheirEnds) {
     }
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(r.Range(4, 4), 4);
+}
+
+// An exception once left the raise at the subscriber that threw it, and those after it were never called.
+TEST(Event, ASubscriberThatThrowsEndsOnlyItsOwnCall) {
+    Event<int> e;
+    std::vector<int> heard;
+    e.Subscribe([](int) { throw std::runtime_error("broken"); });
+    e.Subscribe([&](int v) { heard.push_back(v); });
+    EXPECT_NO_THROW(e.Raise(1));
+    EXPECT_NO_THROW(e.Raise(2));
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
 }
 
 // Subscribers added during a raise wait for the next one; removed ones are not called; nothing is skipped.
