@@ -203,7 +203,14 @@ std::string PreferenceStore::Serialise() const {
 
 bool PreferenceStore::Save() {
     if (file_.empty() || !dirty_) return true;
-    if (!WriteAtomically(Serialise())) return false;
+    const std::string text = Serialise();
+    if (text.size() > kMaxFileBytes) {
+        // The next start would find it unreadable.
+        engine_.GetLog().Error("could not save {}: {} bytes is more than the store may hold ({})", file_.string(),
+                               text.size(), kMaxFileBytes);
+        return false;
+    }
+    if (!WriteAtomically(text)) return false;
     dirty_ = false;
     return true;
 }

@@ -44,8 +44,8 @@ public:
     bool HasKey(std::string_view key) const { return values_.contains(key); }
     void DeleteKey(std::string_view key);
 
-    /// Writes the store if it changed since the last save. False, with an error in the log, when the disk refused;
-    /// the old file then stays as it was.
+    /// Writes the store if it changed since the last save. False, with an error in the log, when the disk refused or
+    /// the store outgrew kMaxFileBytes; the old file then stays as it was.
     bool Save();
     /// Files larger than this are unreadable: the store holds a few flags, levels and saved places.
     static constexpr std::size_t kMaxFileBytes = 4 << 20;

@@ -221,4 +221,10 @@ TEST_F(PreferencesTest, WhatIsNotASmallRegularFileIsMovedAside) {
         EXPECT_TRUE(store.Save()) << c.what;
         EXPECT_EQ(Open().GetInt("FirstLoad"), 99) << c.what;
     }
+    // Nor is a store written that the next start would refuse.
+    auto& store = Open();
+    store.SetString("x", std::string(PreferenceStore::kMaxFileBytes, 'a'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_NE(test.log.find("more than the store may hold"), std::string::npos);
+    EXPECT_EQ(Open().GetInt("FirstLoad"), 99);
 }
