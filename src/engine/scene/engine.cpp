@@ -63,6 +63,20 @@ void Engine::RunHooks(Hook hook) {
     for (HookEntry& h : std::exchange(hooksToAdd_[kind], {})) AddHook(hook, h.order, std::move(h.work));
 }
 
+namespace {
+
+/// Marks that callbacks may run until the scope ends; nests.
+struct CallbacksRun {
+    explicit CallbacksRun(bool& flag) : flag(flag), was(std::exchange(flag, true)) {}
+    ~CallbacksRun() { flag = was; }
+    CallbacksRun(const CallbacksRun&) = delete;
+    CallbacksRun& operator=(const CallbacksRun&) = delete;
+    bool& flag;
+    bool was;
+};
+
+}  // namespace
+
 template <class F>
 void Engine::Call(Component& c, const char* what, F&& f) {
     try {
@@ -104,11 +118,7 @@ void Engine::RunPass(Pass pass, const char* what, F&& f) {
 
 void Engine::RunFrame(float realSeconds) {
     const float dt = clock_.BeginFrame(realSeconds);
-    runningFrame_ = true;
-    struct Leave {
-        bool& running;
-        ~Leave() { running = false; }
-    } leave{runningFrame_};
+    const CallbacksRun running(callbacksRunning_);
 
     resources_->LandFinished(clock_.FrameCount());
     scenes_->LandPending();
@@ -145,13 +155,14 @@ void Engine::RunFrame(float realSeconds) {
 std::size_t Engine::CollectGarbage() { return resources_->UnloadUnused(); }
 
 void Engine::Pause(bool paused) {
+    const CallbacksRun running(callbacksRunning_);
     ForEachRunning("OnPause", [paused](Component& c) { c.OnPause(paused); });
 }
 
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    runningFrame_ = true;
+    callbacksRunning_ = true;  // for good: the engine is ending
     ForEachRunning("OnQuit", [](Component& c) { c.OnQuit(); });
     for (auto& step : quitSteps_) {
         try {

@@ -215,7 +215,7 @@ private:
     bool quitRequested_ = false;
     bool shutDown_ = false;
     bool destroyingPending_ = false;
-    bool runningFrame_ = false;  // callbacks may be running: nothing lands or starts under them
+    bool callbacksRunning_ = false;  // callbacks may be running: nothing lands or starts under them
 };
 
 }  // namespace engine

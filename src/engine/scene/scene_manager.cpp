@@ -136,7 +136,7 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadAsync(Scene& scene) {
 }
 
 bool SceneManager::LoadNow(std::string_view name, LoadMode mode) {
-    if (mode == LoadMode::Single && engine_.runningFrame_) {
+    if (mode == LoadMode::Single && engine_.callbacksRunning_) {
         engine_.GetLog().Error(
             "a single load of '{}' cannot land under a running callback, which its objects may hold; Load lands it at "
             "the start of the next frame",
@@ -148,7 +148,7 @@ bool SceneManager::LoadNow(std::string_view name, LoadMode mode) {
     pending_.pop_back();
     const bool ok = Land(*request);
     // Under a callback the new components start with the next frame, never under their caller.
-    if (!engine_.runningFrame_) engine_.StartPending();
+    if (!engine_.callbacksRunning_) engine_.StartPending();
     return ok;
 }
 
