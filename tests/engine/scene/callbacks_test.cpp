@@ -128,8 +128,9 @@ TEST_F(CallbacksTest, WhatADestructionCallbackMakesGoesInTheSamePass) {
 
 // Adding a hook once moved the entries being run, which the pass went on reading.
 TEST_F(CallbacksTest, AHookAddedWhileHooksRunJoinsFromTheNextPass) {
-    int added = 0;
+    int added = 0, last = 0;
     std::vector<int> runs(20, 0);
+    E().AddHook(Hook::AfterFrame, 5, [&] { ++last; });  // read after the entries have moved
     E().AddHook(Hook::AfterFrame, 0, [&] {
         if (added > 0) return;
         for (; added < 20; ++added)
@@ -137,8 +138,10 @@ TEST_F(CallbacksTest, AHookAddedWhileHooksRunJoinsFromTheNextPass) {
     });
     E().RunFrame(1.0f / 60);
     EXPECT_EQ(runs, std::vector<int>(20, 0));
+    EXPECT_EQ(last, 1);
     test.Frames(2);
     EXPECT_EQ(runs, std::vector<int>(20, 2));
+    EXPECT_EQ(last, 3);
 }
 
 // A callback may load a scene additively at once to have its objects within the call; they start with the next
