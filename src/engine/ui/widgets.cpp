@@ -135,6 +135,15 @@ void Slider::SetValueWithoutNotify(float value) {
     UpdateVisuals();
 }
 
+bool Slider::Drag(float fraction, bool firstOfDrag) {
+    const float before = value_;
+    SetNormalizedValue(fraction);
+    if (value_ == before) return firstOfDrag;
+    onMoved.Raise(value_);
+    if (firstOfDrag) onMoveStarted.Raise(value_);
+    return false;
+}
+
 float Slider::NormalizedValue() const { return maxValue == minValue ? 0 : InverseLerp(minValue, maxValue, value_); }
 
 void Slider::UpdateVisuals() {
@@ -146,7 +155,8 @@ void Slider::UpdateVisuals() {
 void Slider::Describe(Fields<Slider>& f) {
     f.Include<Selectable>()("minValue", &Slider::minValue)("maxValue", &Slider::maxValue)(
         "wholeNumbers", &Slider::wholeNumbers)("value", &Slider::value_)("fillRect", &Slider::fillRect)(
-        "handleRect", &Slider::handleRect)("onValueChanged", &Slider::onValueChanged);
+        "handleRect", &Slider::handleRect)("onValueChanged", &Slider::onValueChanged)("onMoved", &Slider::onMoved)(
+        "onMoveStarted", &Slider::onMoveStarted);
 }
 
 void TextAnimator::OnCreate() {

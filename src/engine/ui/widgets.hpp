@@ -160,6 +160,11 @@ public:
     Ref<UiRect> handleRect;
     /// Raised whenever the value changes, by the user or by code.
     Event<float> onValueChanged;
+    /// Raised when the user's drag changes the value, after `onValueChanged`; never by code, so that showing a
+    /// stored level on the slider moves nothing.
+    Event<float> onMoved;
+    /// Raised once per drag, after its first `onMoved`: what it starts hears the new value.
+    Event<float> onMoveStarted;
 
     float Value() const { return value_; }
     /// Clamped to the range (and rounded for whole numbers); raises `onValueChanged` when that changes the value.
@@ -167,6 +172,9 @@ public:
     void SetValueWithoutNotify(float value);
     float NormalizedValue() const;
     void SetNormalizedValue(float fraction) { SetValue(LerpUnclamped(minValue, maxValue, Clamp01(fraction))); }
+    /// The user's drag, at `fraction` of the range: `firstOfDrag` is true until this drag has changed the value, and
+    /// the result says whether it is still true.
+    bool Drag(float fraction, bool firstOfDrag);
     static void Describe(Fields<Slider>& f);
 
 private:
