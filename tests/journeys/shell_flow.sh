@@ -100,11 +100,11 @@ S
 # A refused camera: the system asks, the user says no, the window explains; OK asks again and goes on.
 play refused --data-dir "$work/refused" --deny camera <<'S'
 wait 1
-tap 496 430
+tap 316 660
 wait 0.5
 tap 952 535
 wait 0.5
-tap 784 430
+tap 604 660
 until scene SplashScreen
 wait 0.1
 tap /Canvas/ContinueButton
