@@ -20,12 +20,25 @@ namespace engine {
 
 class ComponentTypes;
 
+/// How a canvas's scale follows the window.
+enum class CanvasScale {
+    /// The whole design size fits the window: the smaller of the two ratios, so nothing runs off an edge.
+    Expand,
+    /// A blend of the width's and the height's ratios, by `matchWidthOrHeight`.
+    MatchWidthOrHeight
+};
+template <>
+struct EnumNames<CanvasScale> {
+    static constexpr std::string_view names[] = {"Expand", "MatchWidthOrHeight"};
+};
+
 /// The root of an interface: its children are laid out over the whole window.
 class Canvas final : public Component {
 public:
     /// The layout's design size; the window's size over it gives the scale.
     Vector2 referenceResolution{1280, 720};
-    /// 0 scales with the window's width, 1 with its height, in between a blend of both.
+    CanvasScale scaleMode = CanvasScale::Expand;
+    /// With `MatchWidthOrHeight`: 0 scales with the window's width, 1 with its height, in between a blend of both.
     float matchWidthOrHeight = 0.5f;
     /// Higher orders draw over lower ones and take presses first.
     int sortOrder = 0;
@@ -85,6 +98,9 @@ public:
     float fillAmount = 1;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    /// With `preserveAspect`: the sprite covers the whole rectangle, its overflow drawn beyond it (a backdrop's edges
+    /// lie off the window), in place of fitting inside it.
+    bool envelopeParent = false;
     void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
     static void Describe(Fields<Image>& f);
 };

@@ -56,9 +56,16 @@ TEST_F(Interface, RectanglesScaleWithTheWindow) {
     EXPECT_EQ(rect.ScreenRect(), (Rect{590, 335, 100, 50}));
     engine.Get<engine::Graphics>().SetScreenSize(2560, 1440);
     EXPECT_EQ(rect.ScreenRect(), (Rect{1180, 670, 200, 100}));
-    // Twice as wide and as high as the design keeps the scale at the blend: sqrt(2 * 1) of 1280x720 at 2560x720.
+    // A window of another shape: the whole design fits it, and nothing runs off an edge (800x600 takes the width's
+    // 0.625); blended, twice as wide and as high keeps the scale at sqrt(2 * 1) of 1280x720 at 2560x720.
+    auto& c = *canvas.GetComponent<engine::Canvas>();
+    engine.Get<engine::Graphics>().SetScreenSize(800, 600);
+    EXPECT_FLOAT_EQ(c.ScaleFactor(), 0.625f);
     engine.Get<engine::Graphics>().SetScreenSize(2560, 720);
-    EXPECT_NEAR(canvas.GetComponent<engine::Canvas>()->ScaleFactor(), 1.41421f, 1e-4);
+    EXPECT_FLOAT_EQ(c.ScaleFactor(), 1);
+    c.scaleMode = engine::CanvasScale::MatchWidthOrHeight;
+    EXPECT_NEAR(c.ScaleFactor(), 1.41421f, 1e-4);
+    c.scaleMode = engine::CanvasScale::Expand;
     // Stretched between anchors, a child follows its parent's edges.
     engine.Get<engine::Graphics>().SetScreenSize(1280, 720);
     engine::SceneObject& fill = Widget("Fill", {0, 0}, {-20, -10}, &w);
