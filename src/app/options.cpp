@@ -1,6 +1,10 @@
 #include "app/options.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -16,12 +20,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--no-sound", o.noSound, "Play no sound");
     cli.add_option("--data-dir", o.dataDir, "Where preferences and saves go (default $XDG_DATA_HOME/velmora)");
     cli.add_option("--content", o.contentDir, "Use the content in this folder");
+    // The checks run on the text, before it is converted, so that a bad value gets a sentence rather than a range.
+    const auto wholeNumber = [](const char* what, std::uint64_t most) {
+        return CLI::Validator(
+            [what, most](std::string& text) {
+                std::uint64_t value = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                const bool whole = error == std::errc{} && end == text.data() + text.size() && value <= most;
+                return whole ? std::string{} : std::string(what);
+            },
+            "N");
+    };
     cli.add_option("--memory", o.memoryMegabytes, "Pretend the device has this many megabytes of memory")
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber("a whole number of megabytes, at least 0", std::numeric_limits<int>::max()));
     cli.add_option("--deny", o.deny, "Refuse these permissions: camera, storage")
         ->delimiter(',')
         ->check(CLI::IsMember({"camera", "storage"}));
-    cli.add_option("--seed", o.seed, "Seed for random draws");
+    cli.add_option("--seed", o.seed, "Seed for random draws")
+        ->check(wholeNumber("a whole number, at least 0", std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--script", o.script, "Play this script, then quit")->check(CLI::ExistingFile);
     cli.add_flag("--headless", o.headless, "Draw nothing and play no sound; needs no display");
     try {

@@ -44,6 +44,18 @@ std::filesystem::path DataFolder(const Options& o) {
     return std::filesystem::current_path() / "velmora-data";
 }
 
+// Why the program could keep nothing in `folder`, or empty when it can: made if missing, and written to once.
+std::string UnusableDataFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::exists(folder)) return "cannot be made";
+    if (!std::filesystem::is_directory(folder)) return "is not a folder";
+    const std::filesystem::path probe = folder / ".velmora-write-test";
+    const bool writable = std::ofstream(probe).good();
+    std::filesystem::remove(probe, error);
+    return writable ? std::string{} : "cannot be written";
+}
+
 std::vector<std::string> DeniedPermissions(const Options& o) {
     std::vector<std::string> out;
     out.reserve(o.deny.size());
@@ -76,6 +88,12 @@ int Run(const Options& options) {
         return 1;
     }
 
+    const std::filesystem::path data = DataFolder(options);
+    if (std::string why = UnusableDataFolder(data); !why.empty()) {
+        std::fprintf(stderr, "velmora: the data folder %s %s; nothing could be kept\n", data.c_str(), why.c_str());
+        return 2;
+    }
+
     const std::filesystem::path content = options.contentDir.empty() ? VELMORA_CONTENT_DIR : options.contentDir;
     engine::EngineOptions engineOptions;
     engineOptions.seed = options.seed;
@@ -85,7 +103,6 @@ int Run(const Options& options) {
     RegisterComponents(engine);
     ShowSystemPrompts(engine);
 
-    const std::filesystem::path data = DataFolder(options);
     engine.Get<engine::Device>().Configure(
         {data, content / "package", options.memoryMegabytes, DeniedPermissions(options), !script.has_value()});
     engine.Get<engine::PreferenceStore>().Open(data / "preferences.json");

@@ -26,8 +26,9 @@ void ShowSystemPrompts(engine::Engine& engine) {
         if (device.OpenPrompts().empty()) return;
         const std::string permission = device.OpenPrompts().front();
         const auto& graphics = engine.Get<engine::Graphics>();
-        // On whole pixels.
-        const int left = graphics.ScreenWidth() / 2 - 300, top = graphics.ScreenHeight() / 2 - 120;
+        // Low on the screen and to the left, on whole pixels, as a device's own prompt sits: over the empty lower
+        // left of a centred rationale window, clear of its text and of its OK button on the right.
+        const int left = graphics.ScreenWidth() / 2 - 480, top = graphics.ScreenHeight() - 250;
         const engine::Rect rect{static_cast<float>(left), static_cast<float>(top), 600, 240};
         auto& gui = engine.Get<engine::Gui>();
         gui.ModalWindow(

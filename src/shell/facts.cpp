@@ -4,8 +4,16 @@
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "shell/audio_levels.hpp"
+#include "shell/ui_animation.hpp"
 
 namespace shell {
+
+namespace {
+
+// How long the music takes to come back when a panel is left during a dip: about as long as the dip took.
+constexpr float kReturnSeconds = 0.4f;
+
+}  // namespace
 
 void Facts::OnCreate() {
     if (textAnimatorPlayer)
@@ -47,15 +55,22 @@ void Facts::SetButtons(bool interactable) {
         if (b) b->interactable = interactable;
 }
 
+bool Facts::Showing() const {
+    if (!lists) return false;
+    for (const auto& b : lists->factButtons)
+        if (b && !b->interactable) return true;
+    return false;
+}
+
 void Facts::DisplayFact() {
-    if (_facts.empty()) return;
+    if (_facts.empty() || Showing()) return;
     Show(index);
     index = index + 1 == static_cast<int>(_facts.size()) ? 0 : index + 1;
 }
 
 void Facts::DisplayRandomFact() {
     const int count = static_cast<int>(_facts.size());
-    if (count == 0) return;
+    if (count == 0 || Showing()) return;
     int pick = 0;
     if (count > 1) {
         do pick = GetEngine().GetRandom().Range(0, count);
@@ -114,7 +129,7 @@ engine::Routine Facts::FadeOut() {
 engine::Routine Facts::Restore() {
     co_yield engine::Seconds{2};
     Stop(lowering_);
-    while (Volume() < mscFloat) {
+    while (Volume() < mscFloat && MusicSwitchOn(GetEngine())) {
         SetVolume(Volume() + volFadeSpeed);
         co_yield engine::NextFrame{};
     }
@@ -135,6 +150,13 @@ void Facts::ResetPrompt() {
         Stop(lowering_);
         restoring_ = Start(Restore());
     }
+}
+
+void Facts::OnDisable() {
+    if (!lowered_) return;
+    lowered_ = false;
+    // The music lives on across scenes; its own fade outlasts this panel. Switched off meanwhile, it stays off.
+    if (mV && MusicSwitchOn(GetEngine()) && Volume() < mscFloat) mV->FadeToVolume(mscFloat, kReturnSeconds);
 }
 
 void Facts::Describe(engine::Fields<Facts>& f) {

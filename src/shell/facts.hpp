@@ -42,9 +42,10 @@ public:
     float timeToWaitBeforeFade = 0;  ///< seconds
     engine::Ref<engine::Button> btn_fact, btn_RandomFact, btn_observation, btn_info;
 
-    /// Shows the facts in turn, wrapping after the last.
+    /// Shows the facts in turn, wrapping after the last; nothing while a fact holds the buttons locked, however it is
+    /// asked for, so that one voice-over plays at a time.
     void DisplayFact();
-    /// Shows a fact other than the last random one.
+    /// Shows a fact other than the last random one; likewise nothing while a fact is showing.
     void DisplayRandomFact();
     /// Stops the fact at once and brings the music back.
     void ResetPrompt();
@@ -56,6 +57,9 @@ private:
     void OnCreate() override;
     void OnStart() override;
     void OnEnable() override;
+    /// A scene left in the middle of a dip ends its routines: the kept music is faded back by itself.
+    void OnDisable() override;
+    bool Showing() const;
     void Show(int fact);
     void SetButtons(bool interactable);
     engine::Routine Lower();

@@ -24,6 +24,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 TEST(BadContent, EachFaultyAssetIsOneLineAndTheSceneRunsOn) {
     const fs::path root = fs::temp_directory_path() / ("velmora_bad_" + std::to_string(getpid()));
     Write(root / "models/Broken.glb", "glTFjunk");
+    Write(root / "models/Text.glb", "hello there");  // some other file under a model's name
     Write(root / "sounds/Broken.wav", std::string("RIFF\x04\x00\x00\x00WAVE", 12));
     Write(root / "textures/Huge.png",
           std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x7f\xff\xff\xff\0\0\0\x01\x08\x06\0\0\0", 29));
@@ -31,7 +32,8 @@ TEST(BadContent, EachFaultyAssetIsOneLineAndTheSceneRunsOn) {
         {"name": "Camera", "components": [{"type": "Camera"}]},
         {"name": "A", "components": [{"type": "MeshRenderer", "mesh": "models/Broken"}]},
         {"name": "B", "components": [{"type": "AudioSource", "clip": "sounds/Broken", "playOnAwake": true}]},
-        {"name": "C", "components": [{"type": "MeshRenderer", "materials": [{"mainTexture": "textures/Huge"}]}]}]})");
+        {"name": "C", "components": [{"type": "MeshRenderer", "materials": [{"mainTexture": "textures/Huge"}]}]},
+        {"name": "D", "components": [{"type": "MeshRenderer", "mesh": "models/Text"}]}]})");
     std::vector<std::string> lines;
     {
         engine::Engine engine({.contentRoots = {root.string()}});
@@ -45,10 +47,11 @@ TEST(BadContent, EachFaultyAssetIsOneLineAndTheSceneRunsOn) {
         EXPECT_FALSE(engine.Find("A")->GetComponent<engine::MeshRenderer>()->mesh);
         EXPECT_FALSE(engine.Find("B")->GetComponent<engine::AudioSource>()->IsPlaying());
     }
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("Broken.glb"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("Broken.wav"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("Huge.png"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("Text.glb: not a glTF file"), std::string::npos) << lines[3];
     fs::remove_all(root);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -125,6 +126,58 @@ void ExpectGraphFits(const Species& s) {
             break;
     }
     if (s.posture.writesOnground) expectParameter("Onground", engine::ParameterType::Bool);
+}
+
+/// Every fade of a species' shipped graph ends, at the length of the real clip it enters, before the clock has
+/// passed the first cue of that state: the clock stands at step 0 while a fade runs, so a cue it passes meanwhile is
+/// never heard (the running growl, on step 1 of a 0.4 s clip behind a 0.05 s fade). Cues on step 0 play during the
+/// fade.
+void ExpectFadesEndBeforeTheFirstCue(const Species& s) {
+    engine::Engine e({.contentRoots = {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR}});
+    e.GetLog().echo = false;
+    const std::string prefix(s.prefix);
+    const auto graph = e.Get<engine::AnimationSystem>().LoadGraph(prefix);
+    ASSERT_NE(graph, nullptr) << prefix;
+    const auto library = e.Get<engine::AnimationSystem>().LoadLibrary(graph->model);
+    ASSERT_NE(library, nullptr) << graph->model;
+
+    std::map<std::string, int> firstCue;  // by state, the lowest step above 0 that any row may ask for there
+    auto note = [&](const std::vector<When>& tests, const std::vector<Cue>& cues) {
+        for (const When& w : tests) {
+            if (w.which == When::Next) continue;  // asked for during the fade, at step 0
+            for (const Cue& cue : cues) {
+                if (cue.step == 0) continue;
+                const std::string state = prefix + "|" + std::string(w.state);
+                auto [at, fresh] = firstCue.try_emplace(state, cue.step);
+                if (!fresh) at->second = std::min(at->second, cue.step);
+            }
+        }
+    };
+    for (const std::vector<Row>* rows : {&s.rows, &s.before})
+        for (const Row& row : *rows)
+            for (const CueSet& set : row.sounds) note(set.when.empty() ? row.when : set.when, set.cues);
+
+    for (const engine::GraphTransition& t : graph->transitions) {
+        const engine::GraphState& into = graph->states[static_cast<std::size_t>(t.to)];
+        const auto cue = firstCue.find(into.name);
+        if (t.duration <= 0 || cue == firstCue.end()) continue;
+        const int clip = library->FindClip(into.clip);
+        ASSERT_GE(clip, 0) << into.clip;
+        const float seconds = library->clips[static_cast<std::size_t>(clip)].duration / into.speed;
+        // The clock reads step n below n + 0.5 fifteenths of the cycle, and first reads the state a frame after the
+        // fade has ended.
+        constexpr float kFrame = 1.0f / 60;
+        EXPECT_LT((t.duration + kFrame) / seconds * 15, static_cast<float>(cue->second) + 0.5f)
+            << "the fade into " << into.name << " (" << t.duration << " s of a " << seconds
+            << " s clip) passes its cue on step " << cue->second;
+    }
+}
+
+TEST_F(AllSpecies, EveryFadeEndsBeforeTheFirstCueOfTheStateItEnters) {
+    for (const Species* s :
+         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
+          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
+        ExpectFadesEndBeforeTheFirstCue(*s);
 }
 
 TEST_F(AllSpecies, TheStandInModelsCarryEveryClipAndBone) {

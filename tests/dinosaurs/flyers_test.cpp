@@ -50,14 +50,27 @@ TEST_F(Flyers, ItTakesOffHoversAndLandsOnTheGround) {
     ASSERT_TRUE(Until("Stationary"));
     EXPECT_GT(Body().Position().y, 0.3f);
     EXPECT_FALSE(Anim().GetBool("Onground"));
+    // W alone carries the player's hover into flight, as the how-to says; S slows it to a hover again.
     Hold({K::W});
-    Frames(300);
-    EXPECT_NEAR(Controller().VelZ(), 0.0198f / 0.109f, 1e-3f) << "towards 0.2, then back towards 0, each step";
+    ASSERT_TRUE(Until("Flight", 30));
+    Hold({K::S});
+    ASSERT_TRUE(Until("Stationary", 60));
     Hold({K::LeftShift});
     ASSERT_TRUE(Until("Landing", 300));
     ASSERT_TRUE(Until("StandA", 200));
     Frames(20);
     EXPECT_NEAR(Body().Position().y, 0, 0.05f);
+}
+
+// The hover's own rule, on a flyer whose graph keeps its hover under W.
+TEST_F(Flyers, InAHoverWDriftsForwardAtTheHoverSpeed) {
+    Spawn<quet_cs>();
+    Hold({K::Space});
+    ASSERT_TRUE(Until("Stationary", 300));
+    Hold({K::W});
+    Frames(300);
+    ASSERT_EQ(Anim().StateName(), "Quet|Stationary");
+    EXPECT_NEAR(Controller().VelZ(), 0.0198f / 0.109f, 1e-3f) << "towards 0.2, then back towards 0, each step";
 }
 
 TEST_F(Flyers, ALongDiveEndsUpDriftingBackwards) {

@@ -27,6 +27,12 @@ expect 1 "there is no scene 'Nowhere'; the scenes are:" -- --headless --scene No
 expect 1 "there is no scene" -- --headless --scene ../content/scenes/Empty --script "$work/ok" --data-dir "$work/d"
 expect 1 "typo:2: unknown line 'wiat'" -- --headless --script "$work/typo" --data-dir "$work/d"
 expect 0 "" -- --help
+expect 2 "--memory: a whole number of megabytes, at least 0" -- --memory -1 --headless
+expect 2 "--memory: a whole number of megabytes, at least 0" -- --memory abc --headless
+expect 2 "--seed: a whole number, at least 0" -- --seed -3 --headless
+touch "$work/a-file"
+expect 2 "data folder $work/a-file is not a folder" -- --headless --script "$work/ok" --data-dir "$work/a-file"
+expect 2 "data folder /proc/velmora cannot be made" -- --headless --script "$work/ok" --data-dir /proc/velmora
 
 mkdir -p "$work/broken"
 printf '{"ints": [' > "$work/broken/preferences.json"

@@ -2,7 +2,7 @@
 # Seeded random play from the first scene: taps anywhere, held keys and mouse buttons, pointer moves and waits, for
 # a number of minutes of game time (the second argument, 2 by default; the third is the seed), in sittings of two
 # minutes over one data folder, so that a tap on Quit only ends its sitting. Nothing may crash, leak, hang or log an
-# error or warning, and the play must get beyond the first scene.
+# error or warning, the play must get beyond the first scene, and game time must run outside the parks' pauses.
 set -uo pipefail
 velmora=$1
 minutes=${2:-2}
@@ -26,7 +26,6 @@ t = 0.0
 while t < minutes * 60:
     if t >= sitting * 120:
         print("hold", file=out)
-        print("print", file=out)
         begin()
     r = rng.random()
     if r < 0.35:
@@ -38,11 +37,9 @@ while t < minutes * 60:
     else:
         wait = round(rng.uniform(0.05, 3), 2)
         print(f"wait {wait}", file=out)
-        t += wait
-    if rng.random() < 0.05:
         print("print", file=out)
+        t += wait
 print("hold", file=out)
-print("print", file=out)
 P
 for sitting in "$work"/sitting-*.txt; do
     name=$(basename "$sitting" .txt)
@@ -53,5 +50,10 @@ check random '
 assert lines, "the play printed nothing"
 scenes = {l["scene"] for l in lines}
 print("scenes reached:", ", ".join(sorted(scenes)))
-assert len(scenes) > 1, ("it never left the first scene", scenes)'
+assert len(scenes) > 1, ("it never left the first scene", scenes)
+# Game time runs wherever no pause panel can show: a pause must never outlive the park it was made in.
+parks = {"ExploreVelmora", "ExploreVelmoraOld", "ParkOnFoot"}
+for a, b in zip(lines, lines[1:]):
+    if a["scene"] not in parks and b["scene"] not in parks and b["time"] < a["time"] + 0.04:
+        raise AssertionError(("game time stood still outside a park", a["scene"], a["time"], b["scene"], b["time"]))'
 finish

@@ -81,17 +81,30 @@ wait 1
 print /Canvas/FactsPanel/Fact
 S
 grep -q 'Tyrannosaurus rex lived' "$work/ar.out" || { echo "no fact was shown on the table"; failures=$((failures + 1)); }
-grep -q 'Triceratops means' "$work/ar.out" || { echo "no fact was shown in observation"; failures=$((failures + 1)); }
+grep -q 'twelve metres from snout' "$work/ar.out" || { echo "no fact of the table's animal was shown in observation"; failures=$((failures + 1)); }
 
+# The card dragged into the bright square: the hint that asks for it goes.
+play table --data-dir "$work/table" --scene ARScene <<'S'
+wait 0.5
+point 876 374
+hold Mouse0
+wait 0.1
+point 760 330
+wait 0.1
+point 640 292
+wait 0.1
+hold
+until gone /Canvas/Hint
+S
 
 # A refused camera: the system asks, the user says no, the window explains; OK asks again and goes on.
 play refused --data-dir "$work/refused" --deny camera <<'S'
 wait 1
-tap 496 430
+tap 316 660
 wait 0.5
 tap 952 535
 wait 0.5
-tap 784 430
+tap 604 660
 until scene SplashScreen
 wait 0.1
 tap /Canvas/ContinueButton

@@ -19,9 +19,9 @@ interrupt() {
 }
 
 for signal in INT TERM; do
-    interrupt "menu-$signal" MainMenu 2 "$signal"
+    interrupt "menu-$signal" Startup 2 "$signal"
     if ! grep -q '"musicState": 1' "$work/menu-$signal/preferences.json" 2>/dev/null; then
-        echo "menu, SIG$signal: the preferences were not saved"; failures=$((failures + 1))
+        echo "start, SIG$signal: the preferences were not saved"; failures=$((failures + 1))
     fi
     # In the park, a signal saves where the player is.
     interrupt "park-$signal" ExploreVelmora 12 "$signal"

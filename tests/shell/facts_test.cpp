@@ -57,9 +57,39 @@ TEST_F(FactsTest, AFactLocksTheButtonsDipsTheMusicAndComesBack) {
     // In order, wrapping.
     Facts().DisplayFact();
     EXPECT_EQ(Shown(), "Two.<?end>");
+    for (int i = 0; i < 2; ++i) {
+        Facts().ResetPrompt();
+        Facts().DisplayFact();
+    }
+    EXPECT_EQ(Shown(), "One.<?end>");
+}
+
+// However a fact is asked for (a dinosaur's tap calls the panel straight), one plays at a time: while the buttons are
+// locked the panel takes no other fact, and does not move on to the next either.
+TEST_F(FactsTest, OneFactAtATimeHoweverItIsAskedFor) {
+    p.Load("Facts", Panel());
     Facts().DisplayFact();
+    p.Frames(5);
+    Facts().DisplayRandomFact();
     Facts().DisplayFact();
     EXPECT_EQ(Shown(), "One.<?end>");
+    Facts().ResetPrompt();  // unlocks: the next one is taken
+    Facts().DisplayFact();
+    EXPECT_EQ(Shown(), "Two.<?end>");
+}
+
+// Leaving the scene during a dip ends the panel's routines; the kept music comes back by itself.
+TEST_F(FactsTest, LeavingDuringADipBringsTheMusicBack) {
+    p.test.content.Write("scenes/Elsewhere.json", R"({"objects": []})");
+    p.Load("Facts", Panel());
+    SetMusic(0.4f);
+    Facts().DisplayFact();
+    p.Frames(40);
+    ASSERT_LE(Music().playlistVolume, 0.2f + 1e-4f);
+    p.E().DontDestroyOnLoad(Music().Object());
+    ASSERT_TRUE(p.E().Scenes().LoadNow("Elsewhere"));
+    p.Frames(60);
+    EXPECT_NEAR(Music().playlistVolume, 0.4f, 1e-4f);
 }
 
 // Cancelling brings the music back, and a fact begun while it is still low restores the level from before.
@@ -89,6 +119,7 @@ TEST_F(FactsTest, RandomFactsNeverRepeatTheLastRandomOne) {
         Facts().DisplayRandomFact();
         EXPECT_NE(Shown(), last);
         last = Shown();
+        Facts().ResetPrompt();
     }
 }
 

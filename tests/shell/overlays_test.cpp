@@ -99,8 +99,11 @@ TEST(ReadOuts, FramesPerSecondSkipsPausedFramesAndMemoryReadsTheDevice) {
     p.E().GetClock().timeScale = 0;
     p.Frames(30, 1.0f / 30.0f);
     p.E().GetClock().timeScale = 1;
-    p.Frames(30, 1.0f / 30.0f);
-    EXPECT_EQ(p.Get<Text>("Canvas/Fps").text, "30.00");
+    // Every read-out after the pause, the first one too, which would hold the paused frames' 0 / 0.
+    for (int i = 0; i < 30; ++i) {
+        p.Frames(1, 1.0f / 30.0f);
+        EXPECT_EQ(p.Get<Text>("Canvas/Fps").text, "30.00") << "frame " << i << " after the pause";
+    }
     // A source destroyed after the list was made is skipped when the list is logged.
     p.E().Destroy(*p.E().Find("Gone"));
     p.Frames(1);

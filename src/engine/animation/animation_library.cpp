@@ -1,5 +1,7 @@
 #include "engine/animation/animation_library.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -261,6 +263,9 @@ Decoded DecodeAnimationLibrary(const std::vector<unsigned char>& bytes, const st
     tinygltf::Model model;
     std::string error, warning;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    // A text glTF is a JSON object; anything else is some other file, which a parse error would not say.
+    const auto first = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return !std::isspace(c); });
+    if (!binary && (first == bytes.end() || *first != '{')) return {nullptr, "not a glTF file"};
     const auto length = static_cast<unsigned int>(bytes.size());
     const bool read = binary ? reader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), length, "")
                              : reader.LoadASCIIFromString(&model, &error, &warning,

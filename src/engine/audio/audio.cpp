@@ -83,6 +83,13 @@ bool AudioSource::IsPlaying() const {
     return false;
 }
 
+int AudioSource::PlayingCount() const {
+    int count = 0;
+    for (const Voice& v : GetEngine().Get<Audio>().Voices())
+        if (v.source.TryGet() == this) ++count;
+    return count;
+}
+
 float AudioSource::Time() const {
     for (const Voice& v : GetEngine().Get<Audio>().Voices())
         if (v.source.TryGet() == this && !v.oneShot) return static_cast<float>(v.position);
@@ -101,6 +108,7 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         "spatialBlend", &AudioSource::spatialBlend)("minDistance", &AudioSource::minDistance)(
         "maxDistance", &AudioSource::maxDistance)("mixer", &AudioSource::mixer)("outputGroup",
                                                                                 &AudioSource::outputGroup)
+        .Property("playing", &AudioSource::PlayingCount)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop);
 }

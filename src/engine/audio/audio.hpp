@@ -100,6 +100,8 @@ public:
     /// Ends every sound of the source, one-shots included.
     void Stop();
     bool IsPlaying() const;
+    /// How many sounds it plays now, its one-shots included; `print` shows it as "playing".
+    int PlayingCount() const;
     /// Seconds into the clip started by `Play`.
     float Time() const;
 

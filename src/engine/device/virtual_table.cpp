@@ -44,6 +44,8 @@ void VirtualTable::OnFrame() {
             card->transform.SetPosition(p);
         }
     }
+    if (SceneObject* shown = hint.TryGet(); shown && shown->ActiveSelf() == CardInView())
+        shown->SetActive(!CardInView());
     if (!GetEngine().Get<ImageTracker>().Started()) return;
     if (auto* target = card->GetComponent<ImageTarget>())
         GetEngine().Get<ImageTracker>().SetInView(target->targetName, CardInView());
@@ -51,7 +53,7 @@ void VirtualTable::OnFrame() {
 
 void VirtualTable::Describe(Fields<VirtualTable>& f) {
     f("dataSets", &VirtualTable::dataSets)("card", &VirtualTable::card)("viewArea", &VirtualTable::viewArea);
-    f("topHeight", &VirtualTable::topHeight);
+    f("topHeight", &VirtualTable::topHeight)("hint", &VirtualTable::hint);
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
     Rect viewArea{-0.35f, -0.25f, 0.7f, 0.5f};
     /// Height of the table top above the table's origin.
     float topHeight = 0;
+    /// Shown while the card lies outside the view square, hidden while it is inside; may be unset.
+    Ref<SceneObject> hint;
     static void Describe(Fields<VirtualTable>& f);
 
     bool CardInView() const;

@@ -1,6 +1,7 @@
 // glTF models: every accessor, view and index is checked against what the file really holds.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -323,6 +324,12 @@ bool ReadModel(const std::vector<unsigned char>& bytes, tinygltf::Model& model, 
     loader.SetFsCallbacks(fs);
     std::string err, warn;
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    // A text glTF is a JSON object; anything else is some other file, which a parse error would not say.
+    const auto first = std::find_if(bytes.begin(), bytes.end(), [](unsigned char c) { return !std::isspace(c); });
+    if (!binary && (first == bytes.end() || *first != '{')) {
+        error = "not a glTF file";
+        return false;
+    }
     const bool ok = binary
                         ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
                                                       static_cast<unsigned int>(bytes.size()), "")

@@ -405,12 +405,14 @@ bool Engine::Findable(const Component& c, bool includeInactive) const {
 namespace {
 
 // Depth first, in hierarchy order: the first active object named `first` (a root only, when `rootsOnly`) from which
-// the rest of the path leads to an active object.
+// the rest of the path leads to an active object. Objects that are being destroyed are passed over, so that a scene's
+// copy of a kept object, removing itself, never hides the one that stays.
 SceneObject* FindFrom(SceneObject& o, std::string_view first, std::string_view rest, bool rootsOnly) {
-    if (o.IsHidden()) return nullptr;
+    if (o.IsHidden() || o.IsDestroying()) return nullptr;
     if (o.name == first) {
         Transform* t = rest.empty() ? &o.transform : o.transform.Find(rest);
-        if (t && t->Object().ActiveInHierarchy() && !t->Object().IsHidden()) return &t->Object();
+        if (t && t->Object().ActiveInHierarchy() && !t->Object().IsHidden() && !t->Object().IsDestroying())
+            return &t->Object();
     }
     if (rootsOnly) return nullptr;
     for (int i = 0; i < o.transform.ChildCount(); ++i)

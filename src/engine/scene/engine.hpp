@@ -118,7 +118,8 @@ public:
     void DontDestroyOnLoad(SceneObject& object);
     Scene& PersistentScene() { return *persistent_; }
 
-    /// An active object by name, or by a path of names ("/Canvas/Button" from a root, "Canvas/Button" anywhere).
+    /// An active object by name, or by a path of names ("/Canvas/Button" from a root, "Canvas/Button" anywhere); one
+    /// that is being destroyed is never found.
     SceneObject* Find(std::string_view nameOrPath) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;

@@ -123,7 +123,7 @@ void UiSystem::Press(Pointer& p, Vector2 at, bool activate) {
 void UiSystem::Hold(Pointer& p, Vector2 at) {
     if (Slider* s = p.slider.TryGet(); s && s->interactable) {
         const Rect r = s->GetComponent<UiRect>() ? s->GetComponent<UiRect>()->ScreenRect() : Rect{};
-        if (r.width > 0) s->SetNormalizedValue((at.x - r.x) / r.width);
+        if (r.width > 0) p.sliderUnmoved = s->Drag((at.x - r.x) / r.width, p.sliderUnmoved);
     }
     if (TouchStick* s = p.stick.TryGet()) {
         const UiRect* r = s->GetComponent<UiRect>();

@@ -44,6 +44,7 @@ private:
         Ref<TouchButton> button;
         Ref<TouchStick> stick;
         Ref<Slider> slider;
+        bool sliderUnmoved = true;  ///< this drag has not changed its slider yet
         bool taken = false;
         KeySet stickKeys;  ///< the keys its stick holds
     };

@@ -34,6 +34,7 @@ float Canvas::ScaleFactor() const {
     const Graphics& g = GetEngine().Get<Graphics>();
     const float w = static_cast<float>(g.ScreenWidth()) / std::max(1.0f, referenceResolution.x);
     const float h = static_cast<float>(g.ScreenHeight()) / std::max(1.0f, referenceResolution.y);
+    if (scaleMode == CanvasScale::Expand) return std::min(w, h);
     const float m = Clamp01(matchWidthOrHeight);
     // Blended in log space, so that a window twice as wide and half as high keeps the scale.
     return std::exp2(std::log2(w) * (1 - m) + std::log2(h) * m);
@@ -43,8 +44,8 @@ void Canvas::OnEnable() { GetEngine().Get<UiSystem>().canvases_.push_back(this);
 void Canvas::OnDisable() { std::erase(GetEngine().Get<UiSystem>().canvases_, this); }
 
 void Canvas::Describe(Fields<Canvas>& f) {
-    f("referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight)(
-        "sortOrder", &Canvas::sortOrder);
+    f("referenceResolution", &Canvas::referenceResolution)("scaleMode", &Canvas::scaleMode)(
+        "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("sortOrder", &Canvas::sortOrder);
 }
 
 Rect UiRect::ScreenRect() const {
@@ -75,7 +76,8 @@ void Image::Draw(DrawList& list, Rect r, Color tint, float scale) {
     const Color c = Multiply(color, tint);
     if (preserveAspect && sprite && sprite->width > 0 && sprite->height > 0) {
         const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
-        const float w = std::min(r.width, r.height * aspect), h = w / aspect;
+        const float w = envelopeParent ? std::max(r.width, r.height * aspect) : std::min(r.width, r.height * aspect);
+        const float h = w / aspect;
         r = {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
     }
     switch (type) {
@@ -94,7 +96,8 @@ void Image::Draw(DrawList& list, Rect r, Color tint, float scale) {
 void Image::Describe(Fields<Image>& f) {
     f("color", &Image::color)("raycastTarget", &Image::raycastTarget)("sprite", &Image::sprite)(
         "imageType", &Image::type)("border", &Image::border)("fillAmount", &Image::fillAmount)(
-        "fillClockwise", &Image::fillClockwise)("preserveAspect", &Image::preserveAspect);
+        "fillClockwise", &Image::fillClockwise)("preserveAspect", &Image::preserveAspect)("envelopeParent",
+                                                                                          &Image::envelopeParent);
 }
 
 void Text::Draw(DrawList& list, Rect r, Color tint, float scale) {
@@ -135,6 +138,15 @@ void Slider::SetValueWithoutNotify(float value) {
     UpdateVisuals();
 }
 
+bool Slider::Drag(float fraction, bool firstOfDrag) {
+    const float before = value_;
+    SetNormalizedValue(fraction);
+    if (value_ == before) return firstOfDrag;
+    onMoved.Raise(value_);
+    if (firstOfDrag) onMoveStarted.Raise(value_);
+    return false;
+}
+
 float Slider::NormalizedValue() const { return maxValue == minValue ? 0 : InverseLerp(minValue, maxValue, value_); }
 
 void Slider::UpdateVisuals() {
@@ -146,7 +158,8 @@ void Slider::UpdateVisuals() {
 void Slider::Describe(Fields<Slider>& f) {
     f.Include<Selectable>()("minValue", &Slider::minValue)("maxValue", &Slider::maxValue)(
         "wholeNumbers", &Slider::wholeNumbers)("value", &Slider::value_)("fillRect", &Slider::fillRect)(
-        "handleRect", &Slider::handleRect)("onValueChanged", &Slider::onValueChanged);
+        "handleRect", &Slider::handleRect)("onValueChanged", &Slider::onValueChanged)("onMoved", &Slider::onMoved)(
+        "onMoveStarted", &Slider::onMoveStarted);
 }
 
 void TextAnimator::OnCreate() {

@@ -20,12 +20,25 @@ namespace engine {
 
 class ComponentTypes;
 
+/// How a canvas's scale follows the window.
+enum class CanvasScale {
+    /// The whole design size fits the window: the smaller of the two ratios, so nothing runs off an edge.
+    Expand,
+    /// A blend of the width's and the height's ratios, by `matchWidthOrHeight`.
+    MatchWidthOrHeight
+};
+template <>
+struct EnumNames<CanvasScale> {
+    static constexpr std::string_view names[] = {"Expand", "MatchWidthOrHeight"};
+};
+
 /// The root of an interface: its children are laid out over the whole window.
 class Canvas final : public Component {
 public:
     /// The layout's design size; the window's size over it gives the scale.
     Vector2 referenceResolution{1280, 720};
-    /// 0 scales with the window's width, 1 with its height, in between a blend of both.
+    CanvasScale scaleMode = CanvasScale::Expand;
+    /// With `MatchWidthOrHeight`: 0 scales with the window's width, 1 with its height, in between a blend of both.
     float matchWidthOrHeight = 0.5f;
     /// Higher orders draw over lower ones and take presses first.
     int sortOrder = 0;
@@ -85,6 +98,9 @@ public:
     float fillAmount = 1;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    /// With `preserveAspect`: the sprite covers the whole rectangle, its overflow drawn beyond it (a backdrop's edges
+    /// lie off the window), in place of fitting inside it.
+    bool envelopeParent = false;
     void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
     static void Describe(Fields<Image>& f);
 };
@@ -160,6 +176,11 @@ public:
     Ref<UiRect> handleRect;
     /// Raised whenever the value changes, by the user or by code.
     Event<float> onValueChanged;
+    /// Raised when the user's drag changes the value, after `onValueChanged`; never by code, so that showing a
+    /// stored level on the slider moves nothing.
+    Event<float> onMoved;
+    /// Raised once per drag, after its first `onMoved`: what it starts hears the new value.
+    Event<float> onMoveStarted;
 
     float Value() const { return value_; }
     /// Clamped to the range (and rounded for whole numbers); raises `onValueChanged` when that changes the value.
@@ -167,6 +188,9 @@ public:
     void SetValueWithoutNotify(float value);
     float NormalizedValue() const;
     void SetNormalizedValue(float fraction) { SetValue(LerpUnclamped(minValue, maxValue, Clamp01(fraction))); }
+    /// The user's drag, at `fraction` of the range: `firstOfDrag` is true until this drag has changed the value, and
+    /// the result says whether it is still true.
+    bool Drag(float fraction, bool firstOfDrag);
     static void Describe(Fields<Slider>& f);
 
 private:

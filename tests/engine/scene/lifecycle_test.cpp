@@ -302,6 +302,18 @@ TEST_F(LifecycleTest, LookUpsFindActiveObjectsByNamePathAndTag) {
     EXPECT_EQ(E().Find("Button"), nullptr);
 }
 
+// A scene's copy of a kept object destroys itself when it starts; until the frame ends it must not hide the kept one
+// from a look-up by name or by path.
+TEST_F(LifecycleTest, LookUpsPassOverAnObjectBeingDestroyed) {
+    SceneObject& leaving = E().CreateObject("Music");
+    SceneObject& kept = E().CreateObject("Music");
+    E().DontDestroyOnLoad(kept);
+    EXPECT_EQ(E().Find("Music"), &leaving);  // the loaded scene's objects come first
+    E().Destroy(leaving);
+    EXPECT_EQ(E().Find("Music"), &kept);
+    EXPECT_EQ(E().Find("/Music"), &kept);
+}
+
 TEST_F(LifecycleTest, TransformsCacheWorldPosesUnderMovingParents) {
     SceneObject& p = E().CreateObject("p");
     SceneObject& c = E().CreateObject("c");

@@ -56,9 +56,16 @@ TEST_F(Interface, RectanglesScaleWithTheWindow) {
     EXPECT_EQ(rect.ScreenRect(), (Rect{590, 335, 100, 50}));
     engine.Get<engine::Graphics>().SetScreenSize(2560, 1440);
     EXPECT_EQ(rect.ScreenRect(), (Rect{1180, 670, 200, 100}));
-    // Twice as wide and as high as the design keeps the scale at the blend: sqrt(2 * 1) of 1280x720 at 2560x720.
+    // A window of another shape: the whole design fits it, and nothing runs off an edge (800x600 takes the width's
+    // 0.625); blended, twice as wide and as high keeps the scale at sqrt(2 * 1) of 1280x720 at 2560x720.
+    auto& c = *canvas.GetComponent<engine::Canvas>();
+    engine.Get<engine::Graphics>().SetScreenSize(800, 600);
+    EXPECT_FLOAT_EQ(c.ScaleFactor(), 0.625f);
     engine.Get<engine::Graphics>().SetScreenSize(2560, 720);
-    EXPECT_NEAR(canvas.GetComponent<engine::Canvas>()->ScaleFactor(), 1.41421f, 1e-4);
+    EXPECT_FLOAT_EQ(c.ScaleFactor(), 1);
+    c.scaleMode = engine::CanvasScale::MatchWidthOrHeight;
+    EXPECT_NEAR(c.ScaleFactor(), 1.41421f, 1e-4);
+    c.scaleMode = engine::CanvasScale::Expand;
     // Stretched between anchors, a child follows its parent's edges.
     engine.Get<engine::Graphics>().SetScreenSize(1280, 720);
     engine::SceneObject& fill = Widget("Fill", {0, 0}, {-20, -10}, &w);
@@ -86,10 +93,21 @@ TEST_F(Interface, SliderRaisesItsEventWhenCodeChangesTheValue) {
     EXPECT_EQ(slider.Value(), -2);
 }
 
+// The user's moves are told apart from code's, and a drag starts once: showing a stored level on a slider moves
+// nothing, and a sample bound to the start of a drag does not restart on every frame of it.
 TEST_F(Interface, DraggingASliderSetsItFromThePointer) {
     auto& slider = Widget("Slider", {640, 360}, {200, 20}).AddComponent<engine::Slider>();
-    input.SetPointer({560, 360});
+    std::vector<float> moved;
+    int started = 0;
+    slider.onMoved.Subscribe([&](float v) { moved.push_back(v); });
+    slider.onMoveStarted.Subscribe([&](float) { ++started; });
+    slider.SetValue(0.5f);
+    EXPECT_TRUE(moved.empty());
+    input.SetPointer({640, 360});  // a press where the value already is moves nothing yet
     input.SetKey(KeyCode::Mouse0, true);
+    Frame();
+    EXPECT_EQ(started, 0);
+    input.SetPointer({560, 360});
     Frame();
     EXPECT_FLOAT_EQ(slider.Value(), 0.1f);
     input.SetPointer({700, 500});  // dragging off the slider keeps the drag, and the value within range
@@ -100,6 +118,14 @@ TEST_F(Interface, DraggingASliderSetsItFromThePointer) {
     EXPECT_FLOAT_EQ(slider.Value(), 1);
     input.SetKey(KeyCode::Mouse0, false);
     Frame();
+    EXPECT_EQ(moved, (std::vector<float>{0.1f, 0.8f, 1}));
+    EXPECT_EQ(started, 1);
+    input.SetPointer({640, 360});  // a second drag starts again
+    input.SetKey(KeyCode::Mouse0, true);
+    Frame();
+    input.SetKey(KeyCode::Mouse0, false);
+    Frame();
+    EXPECT_EQ(started, 2);
 }
 
 // A press on a widget is the interface's: a scene that reads the mouse must not also act on it.
