@@ -1,6 +1,7 @@
 #include "engine/device/preferences.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -64,6 +65,22 @@ std::filesystem::path WrittenFile(const std::filesystem::path& file) {
     return at;
 }
 
+// Removes the temporary files of saves whose writer died before it could rename them (killed mid-save): each has
+// a name of its own, so nothing else would ever take their place. A writer that still runs is left alone.
+void RemoveAbandonedSaves(const std::filesystem::path& target) {
+    const std::string prefix = target.filename().string() + ".saving-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const char* digits = name.c_str() + prefix.size();
+        pid_t pid = 0;
+        const auto [end, error] = std::from_chars(digits, name.c_str() + name.size(), pid);
+        if (error != std::errc{} || end == digits || *end != '-' || pid <= 0) continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry.path().c_str());
+    }
+}
+
 }  // namespace
 
 void PreferenceStore::Open(std::filesystem::path file) {
@@ -71,6 +88,7 @@ void PreferenceStore::Open(std::filesystem::path file) {
     values_.clear();
     dirty_ = false;
     const std::filesystem::path target = WrittenFile(file_);
+    RemoveAbandonedSaves(target);
     std::vector<unsigned char> bytes;
     const Found found = ReadPreferenceFile(target, bytes);
     if (found == Found::Nothing) return;

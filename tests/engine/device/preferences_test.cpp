@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -161,6 +162,21 @@ TEST_F(PreferencesTest, AnotherWriterInTheFolderCannotSpoilASave) {
     EXPECT_EQ(after.GetString("writer"), "ours");
     EXPECT_EQ(after.GetInt("FirstLoad"), 99);
     EXPECT_EQ(Leftovers(), 0);
+}
+
+// Each save's temporary file has a name of its own, so one left by a writer killed mid-save would never be reused:
+// the next start clears those of writers that are gone, and leaves a running writer's alone.
+TEST_F(PreferencesTest, TheTemporaryFilesOfDeadWritersAreClearedAtStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    data.Write(fmt::format("preferences.json.saving-{}-1", child), "{\"ints\": {");
+    data.Write(fmt::format("preferences.json.saving-{}-7", ::getpid()), "{\"ints\": {");
+    data.Write("preferences.json", R"({"ints": {"FirstLoad": 99}})");
+    EXPECT_EQ(Open().GetInt("FirstLoad"), 99);
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / fmt::format("preferences.json.saving-{}-1", child)));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / fmt::format("preferences.json.saving-{}-7", ::getpid())));
 }
 
 // A link in the file's place is kept, and the file it leads to is the one replaced.
