@@ -35,15 +35,6 @@ std::optional<float> ReadFloat(std::string_view s) {
     throw InvalidSaveDataException(fmt::format("The saved record of the World with ID {} {}.", worldID, why));
 }
 
-/// Gives the world back to the loop when a routine holding it ends, however it ends.
-struct Release {
-    engine::Ref<World> world;
-    bool* flag;
-    ~Release() {
-        if (world) *flag = true;
-    }
-};
-
 }  // namespace
 
 void World::AppendPersistentDataToStringBuilder(std::string& b) const {
@@ -122,10 +113,19 @@ void World::RemovePreviewObjects() {
     previewCellObjects.reset();
 }
 
-engine::Routine World::TakeWorld(engine::Ref<World> ref) {
-    // One holder at a time: the flag is tested and taken in one step, then the loop is waited out.
+World::Hold::~Hold() {
+    if (World* w = world.TryGet(); w && held) w->update_ = true;
+}
+
+engine::Routine World::TakeWorld(Hold& hold) {
+    // One holder at a time: the flag is tested and taken in one step, then the loop is waited out. The hold lives
+    // in the holder's frame, so the flag goes back however the holder ends, during these waits included.
+    const engine::Ref<World> ref = hold.world;
     for (World* w = ref.TryGet(); w && !w->update_; w = ref.TryGet()) co_yield engine::NextFrame{};
-    if (World* w = ref.TryGet()) w->update_ = false;
+    if (World* w = ref.TryGet()) {
+        w->update_ = false;
+        hold.held = true;
+    }
     for (World* w = ref.TryGet(); w && w->state_ >= WorldState::ProcessingRequest; w = ref.TryGet())
         co_yield engine::NextFrame{};
 }
@@ -156,10 +156,10 @@ engine::Routine World::ChangeGroupNameRoutine(engine::Ref<World> ref, std::strin
             co_yield engine::NextFrame{};
         }
     }
-    co_await TakeWorld(ref);
+    Hold hold{ref};
+    co_await TakeWorld(hold);
     w = ref.TryGet();
     if (!w) co_return;
-    Release release{ref, &w->update_};
     w->groupName_ = std::move(name);
     co_await w->cellController_->RefreshWorldWithNewGroupNameObjects();
 }
@@ -176,10 +176,10 @@ engine::Routine World::RemoveAllRoutine(engine::Ref<World> ref) {
     World* w = ref.TryGet();
     if (!w) co_return;
     w->RequireInitialized("RemoveAllCellUsersAndCellObjects");
-    co_await TakeWorld(ref);
+    Hold hold{ref};
+    co_await TakeWorld(hold);
     w = ref.TryGet();
     if (!w) co_return;
-    Release release{ref, &w->update_};
     w->addRequestBuffer_.Clear();
     w->removeRequestBuffer_.Clear();
     w->cellsToAddUsersTo_.clear();
@@ -194,9 +194,11 @@ engine::Routine World::DestroyRoutine(engine::Ref<World> ref) {
     World* w = ref.TryGet();
     if (!w) co_return;
     w->persistent = false;
-    co_await TakeWorld(ref);
+    Hold hold{ref};
+    co_await TakeWorld(hold);
     w = ref.TryGet();
     if (!w) co_return;
+    hold.held = false;  // a world that is going away is never given back to its loop
     // Grids blocked for a shift that will never run are let go before they hear the world is gone.
     w->ReleaseBlockedGrids();
     w->users_.ForEachRegistrant([](std::int32_t, UserSlot* slot) {
