@@ -158,6 +158,27 @@ void AppendRecord(std::string& b, const ActiveGridState& s, const RecordContext&
     AppendNumber(b, p.z);
 }
 
+std::optional<std::string> DimensionsFault(std::int32_t layers, std::int32_t rows, std::int32_t columns,
+                                           std::int32_t ring, bool threeD) {
+    const auto inner = [](std::int32_t v) { return v >= 1 && v <= kMaxInnerSize; };
+    if (!inner(layers) || !inner(rows) || !inner(columns) || ring < 0 || ring > kMaxInnerSize)
+        return fmt::format(
+            "The inner area needs 1 to {} cells on each axis and the outer ring 0 to {}; {} layers, {} rows, {} "
+            "columns and a ring of {} were given.",
+            kMaxInnerSize, kMaxInnerSize, layers, rows, columns, ring);
+    const auto side = [&](std::int32_t v) { return std::int64_t{v} + 2 * std::int64_t{ring}; };
+    const std::int64_t cells = (threeD ? side(layers) : 1) * side(rows) * side(columns);
+    if (cells > kMaxBlockCells)
+        return fmt::format("A block of {} cells is too large to stream; at most {} are allowed.", cells,
+                           kMaxBlockCells);
+    return std::nullopt;
+}
+
+void CheckRecordedBlock(const ActiveGridState& s, bool threeD) {
+    if (DimensionsFault(s.innerLayers, s.innerRows, s.innerColumns, s.outerRingWidth, threeD))
+        Fail("makes a block too large to stream", 4, std::to_string(s.outerRingWidth));
+}
+
 ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& current, bool hasPlayer) {
     ParsedRecord r{current, false, std::nullopt};
     const std::vector<std::string_view> parts = Split(saveData, ';');
@@ -171,9 +192,7 @@ ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& curre
     s.innerRows = ReadInt(f[1], 2, 1, kMaxInnerSize);
     s.innerColumns = ReadInt(f[2], 3, 1, kMaxInnerSize);
     s.outerRingWidth = ReadInt(f[3], 4, 0, kMaxInnerSize);
-    const auto side = [&](std::int32_t inner) { return std::int64_t{inner} + 2 * std::int64_t{s.outerRingWidth}; };
-    if (side(s.innerLayers) * side(s.innerRows) * side(s.innerColumns) > kMaxBlockCells)
-        Fail("makes a block too large to stream", 4, f[3]);
+    CheckRecordedBlock(s, false);  // rows and columns; layers once the world is known
     s.primaryCellLayer = ReadInt(f[4], 5, -kMaxCellIndex, kMaxCellIndex);
     s.primaryCellRow = ReadInt(f[5], 6, -kMaxCellIndex, kMaxCellIndex);
     s.primaryCellColumn = ReadInt(f[6], 7, -kMaxCellIndex, kMaxCellIndex);
