@@ -258,6 +258,8 @@ private:
     void CheckForCommonExceptions(std::string_view mainMethod, bool movePlayerAfterChange,
                                   std::string_view playerIsNotPresentErrorMessage,
                                   bool setPlayerYPositionBasedOnTerrain, const world::World* terrainWorld) const;
+    /// Refuses an uninitialized grid; false, with the same-world notice, when the grid is already on `newWorld`.
+    bool IsSyncNeeded(std::string_view operation, const world::World* newWorld) const;
     void CheckNewWorld(std::string_view operation, world::World* newWorld, const char* playerReason,
                        bool setPlayerYPositionBasedOnTerrain) const;
     void SetStandardPreActionData(Cell firstCellInInnerAreaOfGridAtNewLocation, MultiFrameActionType actionType,

@@ -84,6 +84,13 @@ void ActiveGrid::CheckNewWorld(std::string_view op, world::World* newWorld, cons
                     "disabled."));
 }
 
+bool ActiveGrid::IsSyncNeeded(std::string_view op, const world::World* newWorld) const {
+    if (!IsInitialized()) throw world::InvalidOperationException(Refusal(op, activeGridID, kNotInitialized));
+    if (newWorld != world.TryGet()) return true;
+    GetEngine().GetLog().Info(SameWorldNotice(op));
+    return false;
+}
+
 void ActiveGrid::SetStandardPreActionData(Cell first, MultiFrameActionType type, bool complete,
                                           world::World& postActionWorld) {
     ActiveGridState& s = activeGridState;
@@ -293,14 +300,8 @@ engine::Routine ActiveGrid::TrySyncToNewWorldAroundPlayer(world::World* newWorld
 
 engine::Routine ActiveGrid::SyncAroundPlayer(engine::Ref<ActiveGrid> grid, SyncAroundPlayerRequest request) {
     constexpr std::string_view op = "TrySyncToNewWorldAroundPlayer";
-    if (!grid) co_return;
-    if (!grid->IsInitialized())
-        throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
+    if (!grid || !grid->IsSyncNeeded(op, request.newWorld.TryGet())) co_return;
     world::World* newWorld = request.newWorld.TryGet();
-    if (newWorld == grid->world.TryGet()) {
-        grid->GetEngine().GetLog().Info(SameWorldNotice(op));
-        co_return;
-    }
     grid->CheckNewWorld(op, newWorld, "the world cannot be synced", request.placement.onTerrain);
     ActiveGridState& s = grid->activeGridState;
     ActionScope action(*grid);
@@ -338,14 +339,8 @@ engine::Routine ActiveGrid::TrySyncToNewWorld(world::World* newWorld, bool compl
 
 engine::Routine ActiveGrid::SyncAtCell(engine::Ref<ActiveGrid> grid, SyncRequest request) {
     constexpr std::string_view op = "TrySyncToNewWorld";
-    if (!grid) co_return;
-    if (!grid->IsInitialized())
-        throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
+    if (!grid || !grid->IsSyncNeeded(op, request.newWorld.TryGet())) co_return;
     world::World* newWorld = request.newWorld.TryGet();
-    if (newWorld == grid->world.TryGet()) {
-        grid->GetEngine().GetLog().Info(SameWorldNotice(op));
-        co_return;
-    }
     grid->CheckNewWorld(op, newWorld, nullptr, false);
     ActiveGridState& s = grid->activeGridState;
     ActionScope action(*grid);
