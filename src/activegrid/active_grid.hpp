@@ -275,9 +275,10 @@ private:
     static engine::Routine SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, ActionScope& action,
                                           bool waitForOldObjects, TerrainPlacement placement);
     /// Waits for the command when asked, moves the player to the action's target and releases the old block.
-    static engine::Routine MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, const MoveRequest& move,
-                                                   bool needToRemoveOldObjects, bool fireSyncEvent);
-    static engine::Routine RemoveOldObject(engine::Ref<ActiveGrid> grid, bool waitForOldObjects);
+    static engine::Routine MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, ActionScope& action,
+                                                   const MoveRequest& move, bool needToRemoveOldObjects,
+                                                   bool fireSyncEvent);
+    static engine::Routine RemoveOldObject(engine::Ref<ActiveGrid> grid, ActionScope& action, bool waitForOldObjects);
     static engine::Routine MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
                                                     bool fireSyncEventOnMove);
     static engine::Routine Desync(engine::Ref<ActiveGrid> grid, bool complete);

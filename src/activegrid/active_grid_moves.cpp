@@ -153,9 +153,11 @@ engine::Routine ActiveGrid::MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> gri
     if (!reported) report(false);
 }
 
-engine::Routine ActiveGrid::RemoveOldObject(engine::Ref<ActiveGrid> grid, bool waitForOldObjects) {
+engine::Routine ActiveGrid::RemoveOldObject(engine::Ref<ActiveGrid> grid, ActionScope& action, bool waitForOldObjects) {
     world::World* w = grid->world.TryGet();
     if (!w || !grid->activeGridCells_) co_return;
+    // From here the old block's cells are let go: an action abandoned now leaves the grid holding none.
+    action.LoadedIfAbandoned(false);
     if (!waitForOldObjects) {
         grid->RemoveClaimOnCurrentCells();
         co_return;
@@ -165,8 +167,9 @@ engine::Routine ActiveGrid::RemoveOldObject(engine::Ref<ActiveGrid> grid, bool w
     co_await w->RemoveCellUsers_ZeroBasedAndWaitForCellObjectsToBeUnloaded(std::move(cells));
 }
 
-engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, const MoveRequest& move,
-                                                    bool needToRemoveOldObjects, bool fireSyncEvent) {
+engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, ActionScope& action,
+                                                    const MoveRequest& move, bool needToRemoveOldObjects,
+                                                    bool fireSyncEvent) {
     if (move.waitForCommand && grid->activeGridState.delayMove) {
         grid->PlayerReadyToBeMoved = true;
         do {
@@ -189,7 +192,7 @@ engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid
         if (!grid) co_return;
     }
     grid->PlayerReadyToBeMoved = false;
-    if (needToRemoveOldObjects) co_await RemoveOldObject(grid, move.waitForOldObjects);
+    if (needToRemoveOldObjects) co_await RemoveOldObject(grid, action, move.waitForOldObjects);
 }
 
 engine::Routine ActiveGrid::TryMovePlayerToLocation(engine::Vector3 location, bool complete, bool waitForCommand,
@@ -226,7 +229,7 @@ engine::Routine ActiveGrid::Move(engine::Ref<ActiveGrid> grid, MoveRequest reque
     } else {
         s.cellObjectsLoaded = false;
     }
-    co_await MoveAndRemoveOldObjects(grid, request, needToRemoveOldObjects, false);
+    co_await MoveAndRemoveOldObjects(grid, action, request, needToRemoveOldObjects, false);
     if (!grid || !grid->world) co_return;
     action.KeepClaim();
     g.ApplyPostActionSections();
@@ -284,7 +287,7 @@ engine::Routine ActiveGrid::MoveOnNewWorld(engine::Ref<ActiveGrid> grid, MoveOnN
 
     co_await ClaimBlockOnNewWorld(grid, sync, action);
     if (!grid || !sync.newWorld) co_return;
-    co_await MoveAndRemoveOldObjects(grid, move, sync.oldLoaded, true);
+    co_await MoveAndRemoveOldObjects(grid, action, move, sync.oldLoaded, true);
     if (!grid || !sync.newWorld) co_return;
     grid->PostSync(sync, action);
 }
@@ -397,7 +400,7 @@ engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& s
     grid->OnSyncedToNewWorld(grid->world.TryGet(), sync.newWorld.TryGet());
     if (!grid || !sync.newWorld) co_return;
     if (sync.oldLoaded) {
-        co_await RemoveOldObject(grid, waitForOldObjects);
+        co_await RemoveOldObject(grid, action, waitForOldObjects);
         if (!grid || !sync.newWorld) co_return;
     }
     grid->PostSync(sync, action);

@@ -113,11 +113,16 @@ protected:
     /// Steps an action frame by frame, with faults; true when it ran to its end.
     bool Run(ActiveGrid& g, engine::Routine r, World& a, World& b) {
         const int dropAt = Chance(20) ? Pick(30) : -1;
-        const int hideAt = Chance(20) ? Pick(30) : -1;
+        int hideAt = Chance(20) ? Pick(30) : -1;
         for (int step = 0; step < 1500; ++step) {
             if (step == dropAt) return false;
             World& hidden = Chance(50) ? a : b;
-            if (step == hideAt) hidden.Object().SetActive(false);
+            // Hidden between the controller's passes: a pass or an origin update cut short is not resumed.
+            if (step == hideAt && (hidden.GetWorldState() > world::WorldState::ProcessingRequest ||
+                                   hidden.IsOriginCellUpdateInProgress()))
+                ++hideAt;
+            else if (step == hideAt)
+                hidden.Object().SetActive(false);
             if (step == hideAt + 3) {
                 a.Object().SetActive(true);
                 b.Object().SetActive(true);

@@ -152,6 +152,31 @@ TEST_F(Moves, ASyncWaitingForTheNewWorldsOriginUpdateSavesTheWorldItGoesTo) {
     EXPECT_EQ(worldField(), "2");
 }
 
+// A sync dropped while it waits for the old block's objects to go has let that block go: the grid stays on its
+// old world holding no cells, rather than counting as loaded on cells it no longer claims.
+TEST_F(Moves, ASyncDroppedWhileTheOldBlockGoesLeavesTheGridHoldingNothing) {
+    TwoWorlds();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.persistent = false;
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*first));
+    bool heard = false;
+    g.WorldSyncedToChanged.Subscribe([&](ActiveGrid&, const WorldSyncedToChangedEventArgs&) { heard = true; });
+    engine::Routine sync = g.TrySyncToNewWorldAroundPlayer(second, false, false, true, false, 0);
+    for (int i = 0; i < 400 && !heard && sync.Step(); ++i) Frames(1);
+    ASSERT_FALSE(sync.Done());
+    sync = engine::Routine();
+    ASSERT_TRUE(Settle(*first));
+    ASSERT_TRUE(Settle(*second));
+    EXPECT_EQ(g.WorldSyncedTo(), first);
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_FALSE(g.AreCellUsersLoaded());
+    EXPECT_TRUE(CellsOf(*first).empty());
+    EXPECT_TRUE(CellsOf(*second).empty());
+    EXPECT_EQ(second->GetNumberOfUsersRegistered(), 0);
+}
+
 TEST_F(Moves, AMoveWithoutAMoverCountsThePlayerAsMovedAtOnce) {
     MakeWorld2D();
     ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
