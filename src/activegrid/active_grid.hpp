@@ -315,7 +315,8 @@ private:
     static engine::Routine LoadAndWait(engine::Ref<ActiveGrid> grid);
     static engine::Routine UnloadAndWait(engine::Ref<ActiveGrid> grid);
 
-    void AdjustForEndlessCellReset(Cell endlessGridResetAddition);
+    /// Renumbers the block and the active cell after a shift; true when CellPlayerIsInChanged is due.
+    bool AdjustForEndlessCellReset(Cell endlessGridResetAddition);
     bool MovesPlayerInThisShift() const;
     void EndAction();
     void PrepareForDestruction();

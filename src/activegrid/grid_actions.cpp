@@ -40,6 +40,7 @@ void ActionScope::Abandon(ActiveGrid& g) {
     s.waitingOnCellOriginUpdate = false;
     g.PlayerReadyToBeMoved = false;
     if (hidden_) hidden_->SetActive(true);
+    if (carried_) carried_->transform.SetPosition(carried_->transform.Position() + carry_);
     g.EndAction();
 }
 

@@ -88,6 +88,12 @@ public:
     void LoadedIfAbandoned(bool loaded) { loadedIfAbandoned_ = loaded; }
     /// A player object hidden for the action: shown again however the action ends.
     void ShowAtEnd(engine::Ref<engine::SceneObject> hidden) { hidden_ = hidden; }
+    /// A player to move by `amount` if the action is abandoned before it moved them (a world shift carries its
+    /// players however it ends); an empty player cancels the carry.
+    void CarryIfAbandoned(engine::Ref<engine::SceneObject> player, engine::Vector3 amount) {
+        carried_ = player;
+        carry_ = amount;
+    }
     /// Abandoned, the action still takes the grid off its world (a desync).
     void LeaveWorldIfAbandoned() { leaveWorld_ = true; }
 
@@ -103,6 +109,8 @@ private:
     std::vector<Cell> claimed_;
     std::optional<bool> loadedIfAbandoned_;
     engine::Ref<engine::SceneObject> hidden_;
+    engine::Ref<engine::SceneObject> carried_;
+    engine::Vector3 carry_;
     bool leaveWorld_ = false;
     bool ended_ = false;
 };
