@@ -70,13 +70,15 @@ engine::Routine ActiveGrid::ChangeOriginCell(engine::Ref<ActiveGrid> grid, Origi
     if (loaded) {
         g.RemoveClaimOnCurrentCells();
         g.activeGridTypeSpecificLogic_->CreateCellsForCurrentAction();
+        // Abandoned from here, the grid holds neither block: the new one is let go as the old one was.
+        action.LoadedIfAbandoned(false);
+        action.Claim(w, std::exchange(g.cellsToAddUsersTo_, {}));
     }
-    std::vector<Cell> newCells = std::exchange(g.cellsToAddUsersTo_, {});
     if (request.cell == w.OriginCell()) {
-        if (loaded) co_await w.AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(std::move(newCells));
+        if (loaded) co_await w.AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(action.Claimed());
         if (!grid || !grid->world) co_return;
     } else {
-        if (loaded) w.AddCellUsers_ZeroBased(newCells);
+        if (loaded) w.AddCellUsers_ZeroBased(action.Claimed());
         w.UpdateOriginCell(requested);
         while (grid && grid->world && grid->activeGridState.waitingOnCellOriginUpdate) {
             // The world drops a request made while another update was pending: ask again once it is free.
@@ -87,6 +89,7 @@ engine::Routine ActiveGrid::ChangeOriginCell(engine::Ref<ActiveGrid> grid, Origi
         }
         if (!grid || !grid->world) co_return;
     }
+    action.KeepClaim();
     const Cell primary = g.activeGridTypeSpecificLogic_->FindPrimaryCellInGridUsingFirstCellInInnerAreaOfGrid(w, e);
     s.SetPrimaryCell(world::CellExtensions::ConvertTo1Based(primary, threeD));
     g.ApplyPostActionSections();

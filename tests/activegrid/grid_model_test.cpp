@@ -209,7 +209,8 @@ TEST_F(FaultModel, ActionsWithFaultsInjectedLeaveNothingBusyHeldOrLost) {
                 case 5:
                     try {
                         g.TryChangeGridDimensions(ActiveGridDimensions(Pick(2), 1 + Pick(2), 1 + Pick(2), Pick(3) - 1));
-                    } catch (const ArgumentOutOfRangeException&) {
+                    } catch (const std::exception&) {
+                        // Refused: unreadable dimensions, or a grid busy with a world shift.
                     }
                     break;
                 default: {
@@ -226,7 +227,10 @@ TEST_F(FaultModel, ActionsWithFaultsInjectedLeaveNothingBusyHeldOrLost) {
         throwing = false;
         if (!g.WorldSyncedTo()) {
             engine::Routine back = g.TrySyncToNewWorldAroundPlayer(a, false, true, false, false, 0);
-            ASSERT_TRUE(Drive(back));
+            ASSERT_TRUE(Drive(back)) << sequence << " state " << static_cast<int>(a->GetWorldState()) << " inProgress "
+                                     << a->IsOriginCellUpdateInProgress() << " pending "
+                                     << static_cast<int>(a->PendingOriginCellUpdate()) << " update "
+                                     << a->UpdateAllowed() << " active " << a->Object().ActiveSelf();
         }
         if (!g.AreCellUsersLoaded()) g.TryLoadCellObjects();
         for (int round = 0; round < 3; ++round) {
@@ -237,12 +241,8 @@ TEST_F(FaultModel, ActionsWithFaultsInjectedLeaveNothingBusyHeldOrLost) {
         EXPECT_FALSE(g.IsBusy()) << sequence;
         EXPECT_TRUE(a->UpdateAllowed() && b->UpdateAllowed()) << sequence;
         CheckRecordReadsBack(g);
-        // Every cell the loaded block holds is active on its world. (The converse, that no cell is left claimed
-        // by an action ended early, does not hold yet.)
-        for (World* on : {a, b}) {
-            const auto active = Active(*on);
-            for (const auto& cell : Expected(*on, {&g})) EXPECT_TRUE(active.count(cell)) << sequence;
-        }
+        EXPECT_EQ(Active(*a), Expected(*a, {&g})) << sequence;
+        EXPECT_EQ(Active(*b), Expected(*b, {&g})) << sequence;
     }
 }
 
