@@ -201,6 +201,27 @@ TEST_F(Origin, ANewOriginCellRenumbersTheBlockAroundThePlayerAndWaitsForTheWorld
     EXPECT_EQ(ActiveCells().front(), world::Cell(2, 2));
 }
 
+// An origin change dropped once it has let the old block go gives back the new one too: the grid holds nothing,
+// rather than counting as loaded on cells its block does not name.
+TEST_F(Origin, AChangeDroppedWhileItWaitsForTheWorldLeavesTheGridHoldingNothing) {
+    for (const world::Cell cell : {world::Cell(1, 1, 1), world::Cell(3, 3, 1)}) {
+        engine.reset();
+        MakeWorld2D();
+        ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+        g.Initialize(&manager);
+        g.TryLoadCellObjects();
+        ASSERT_TRUE(Settle(*w));
+        engine::Routine change = g.TryMakeCellOriginCell(cell, true, false, std::nullopt, false, 0, false);
+        ASSERT_TRUE(change.Step());
+        change = engine::Routine();
+        ASSERT_TRUE(Settle(*w));
+        EXPECT_FALSE(g.IsBusy()) << cell.row;
+        EXPECT_FALSE(g.AreCellUsersLoaded()) << cell.row;
+        EXPECT_TRUE(ActiveCells().empty()) << cell.row;
+        EXPECT_TRUE(g.player->ActiveSelf()) << cell.row;
+    }
+}
+
 TEST_F(Origin, AGridThatHoldsNoCellsClaimsNoneAndASharedWorldIsRefused) {
     MakeWorld2D();
     ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
