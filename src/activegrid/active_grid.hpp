@@ -258,6 +258,10 @@ private:
     void CheckForCommonExceptions(std::string_view mainMethod, bool movePlayerAfterChange,
                                   std::string_view playerIsNotPresentErrorMessage,
                                   bool setPlayerYPositionBasedOnTerrain, const world::World* terrainWorld) const;
+    void MakeSurePlayerIsPresent(std::string_view methodName, std::string_view whyPlayerMustBePresent) const;
+    /// Passes when `terrainWorld`, the world the player will stand on, is a terrain world and cell objects are on.
+    void MakeSurePlayerYPositionCanBeSetBasedOnTerrain(std::string_view methodName,
+                                                       const world::World* terrainWorld) const;
     /// Refuses an uninitialized grid; false, with the same-world notice, when the grid is already on `newWorld`.
     bool IsSyncNeeded(std::string_view operation, const world::World* newWorld) const;
     void CheckNewWorld(std::string_view operation, world::World* newWorld, const char* playerReason,

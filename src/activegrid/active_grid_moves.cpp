@@ -49,12 +49,21 @@ void ActiveGrid::CheckForCommonExceptions(std::string_view op, bool movePlayerAf
         throw world::InvalidOperationException(
             fmt::format("{} on Active Grid with ID {} failed. The Active Grid is not currently synced to a World.", op,
                         activeGridID));
-    if (movePlayerAfterChange && !player)
-        throw world::InvalidOperationException(Refusal(
-            op, activeGridID, fmt::format(" No Player is associated with the Active Grid, so {}.", playerReason)));
-    if (onTerrain &&
-        (!terrainWorld || terrainWorld->WorldGrid()->GetCellObjectType() != world::CellObjectType::Hollin_Terrain ||
-         !activeGridState.cellObjectsEnabled))
+    if (movePlayerAfterChange) MakeSurePlayerIsPresent(op, playerReason);
+    if (onTerrain) MakeSurePlayerYPositionCanBeSetBasedOnTerrain(op, terrainWorld);
+}
+
+void ActiveGrid::MakeSurePlayerIsPresent(std::string_view op, std::string_view whyPlayerMustBePresent) const {
+    if (!player)
+        throw world::InvalidOperationException(
+            Refusal(op, activeGridID,
+                    fmt::format(" No Player is associated with the Active Grid, so {}.", whyPlayerMustBePresent)));
+}
+
+void ActiveGrid::MakeSurePlayerYPositionCanBeSetBasedOnTerrain(std::string_view op,
+                                                               const world::World* terrainWorld) const {
+    if (!terrainWorld || terrainWorld->WorldGrid()->GetCellObjectType() != world::CellObjectType::Hollin_Terrain ||
+        !activeGridState.cellObjectsEnabled)
         throw world::InvalidOperationException(
             Refusal(op, activeGridID,
                     " You've indicated that the y position of the player should be set based on the terrain at the "
@@ -71,17 +80,9 @@ void ActiveGrid::CheckNewWorld(std::string_view op, world::World* newWorld, cons
             fmt::format(" The Active Grid is persistent, but the World you are trying to sync to (ID = {}) is not. "
                         "This is not allowed.",
                         newWorld->ID())));
-    if (playerReason && !player)
-        throw world::InvalidOperationException(Refusal(
-            op, activeGridID, fmt::format(" No Player is associated with the Active Grid, so {}.", playerReason)));
+    if (playerReason) MakeSurePlayerIsPresent(op, playerReason);
     if (IsBusy()) throw world::InvalidOperationException(Refusal(op, activeGridID, kBusy));
-    if (onTerrain && (newWorld->WorldGrid()->GetCellObjectType() != world::CellObjectType::Hollin_Terrain ||
-                      !activeGridState.cellObjectsEnabled))
-        throw world::InvalidOperationException(
-            Refusal(op, activeGridID,
-                    " You've indicated that the y position of the player should be set based on the terrain at the "
-                    "new location, yet the world does not use Hollin Terrain and/or the Active Grid has cell objects "
-                    "disabled."));
+    if (onTerrain) MakeSurePlayerYPositionCanBeSetBasedOnTerrain(op, newWorld);
 }
 
 bool ActiveGrid::IsSyncNeeded(std::string_view op, const world::World* newWorld) const {
