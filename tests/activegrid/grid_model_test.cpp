@@ -101,8 +101,10 @@ namespace {
 
 // Seeded sequences of actions with faults injected: subscribers that throw, worlds hidden and shown mid-action,
 // actions dropped at a random yield, and quits (a record written) at any frame. Once the inputs stop, no grid is
-// busy, no world is held, every record read back gives the state it was written from, and every block that is
-// loaded is exactly what its world keeps active. VELMORA_MODEL_SEQUENCES runs more sequences than the short run.
+// busy, no world is held, every record read back gives the state it was written from (and a grid restored from the
+// last one starts around the player, on the same world, with a block of the same size), and every block that is
+// loaded is exactly what its world keeps active.
+// VELMORA_MODEL_SEQUENCES runs more sequences than the short run.
 class FaultModel : public Model {
 protected:
     std::mt19937 random{0};
@@ -243,6 +245,23 @@ TEST_F(FaultModel, ActionsWithFaultsInjectedLeaveNothingBusyHeldOrLost) {
         CheckRecordReadsBack(g);
         EXPECT_EQ(Active(*a), Expected(*a, {&g})) << sequence;
         EXPECT_EQ(Active(*b), Expected(*b, {&g})) << sequence;
+
+        // A grid restored from the last record starts where this one stands.
+        ActiveGrid& restored = MakeGrid(engine::Vector3{0, 0, 0}, ActiveGridType::Outer_Ring_Grid, nullptr);
+        restored.activeGridID = 9;
+        ASSERT_NO_THROW(restored.SetStateFromSaveData(g.GetPersistentStringSaveData(), [&](std::int32_t id) {
+            return id == 1 ? a : id == 2 ? b : nullptr;
+        })) << sequence;
+        restored.Initialize(&manager);
+        EXPECT_EQ(restored.WorldSyncedTo(), g.WorldSyncedTo()) << sequence;
+        // Seven significant digits, as the record writes them.
+        EXPECT_LT(engine::Distance(restored.player->transform.Position(), g.player->transform.Position()), 0.01f)
+            << sequence;
+        const Cell at = g.WorldSyncedTo()->FindEndlessGridCellPositionIsIn_ZeroBased(g.player->transform.Position());
+        const auto& cells = restored.Block()->Cells();
+        EXPECT_NE(std::find(cells.begin(), cells.end(), at), cells.end()) << sequence;
+        EXPECT_EQ(restored.GetColumnsInUse(), g.GetColumnsInUse()) << sequence;
+        EXPECT_EQ(restored.GetRowsInUse(), g.GetRowsInUse()) << sequence;
     }
 }
 
