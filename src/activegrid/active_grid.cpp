@@ -46,21 +46,18 @@ void ActiveGrid::Warn(const std::string& message) const {
 world::WorldType ActiveGrid::TypeOfWorld() const { return world->WorldGrid()->GetWorldType(); }
 
 std::int32_t ActiveGrid::GetColumnsInUse() const {
-    const auto* b = dynamic_cast<const OuterRingActiveGridCells*>(activeGridCells_.get());
-    return b ? b->Columns() : 0;
+    return activeGridCells_ ? activeGridTypeSpecificLogic_->ColumnsInUse() : 0;
 }
 std::int32_t ActiveGrid::GetRowsInUse() const {
-    const auto* b = dynamic_cast<const OuterRingActiveGridCells*>(activeGridCells_.get());
-    return b ? b->Rows() : 0;
+    return activeGridCells_ ? activeGridTypeSpecificLogic_->RowsInUse() : 0;
 }
 std::int32_t ActiveGrid::GetLayersInUse() const {
-    const auto* b = dynamic_cast<const OuterRingActiveGridCells*>(activeGridCells_.get());
-    return b ? b->Layers() : 0;
+    return activeGridCells_ ? activeGridTypeSpecificLogic_->LayersInUse() : 0;
 }
 std::int32_t ActiveGrid::GetDistanceFromInnerAreaOfGrid(Cell cellOnEndlessGrid) const {
-    const auto* b = dynamic_cast<const OuterRingActiveGridCells*>(activeGridCells_.get());
-    if (!b) return -1;
-    return b->GetDistanceFromInnerGrid(world::CellExtensions::ConvertTo0Based(cellOnEndlessGrid, Is3D()));
+    if (!activeGridCells_) return -1;
+    return activeGridTypeSpecificLogic_->DistanceFromInnerArea(
+        world::CellExtensions::ConvertTo0Based(cellOnEndlessGrid, Is3D()));
 }
 
 void ActiveGrid::PreInitialize_SetPlayer(engine::Ref<engine::SceneObject> newPlayer,
@@ -90,6 +87,10 @@ void ActiveGrid::PreInitialize_SetWorld(world::World& newWorld, bool overwriteWo
 void ActiveGrid::Initialize(world::IWorldManager* componentManager) {
     if (componentManager) componentManager_ = componentManager;
     if (IsInitialized()) return;
+    // Settings that the record could not be read back with would fail every later start: refuse them now.
+    const ActiveGridState& s = activeGridState;
+    if (const auto fault = DimensionsFault(s.innerLayers, s.innerRows, s.innerColumns, s.outerRingWidth, Is3D()))
+        throw ArgumentOutOfRangeException(Refusal("Initialize", activeGridID, " " + *fault));
     if (!world)
         Warn(
             fmt::format("Active Grid with ID {} Initialized, but the Active Grid is missing a World component. The "
@@ -278,9 +279,7 @@ void ActiveGrid::SetFirstAndLastCellInInnerArea() {
 }
 
 void ActiveGrid::ResetPrimaryCellIndexes() {
-    const auto* ring = dynamic_cast<const OuterRingActiveGridCells*>(activeGridCells_.get());
-    const Cell first = ring ? ring->FirstCellInGroup() : activeGridCells_->FirstCellInInnerArea();
-    activeGridState.SetPrimaryCell(first + Cell(1, 1, 1));
+    activeGridState.SetPrimaryCell(activeGridTypeSpecificLogic_->PrimaryCellOfBlock() + Cell(1, 1, 1));
 }
 
 void ActiveGrid::RemoveClaimOnCurrentCells() {
@@ -317,6 +316,8 @@ void ActiveGrid::SetStateFromSaveData(std::string_view saveData, const TryGetWor
                 "Save Data is corrupted.",
                 activeGridID, r.state.idOfSyncedToWorld));
     }
+    const world::World* on = found ? found : r.state.ignoreWorldInPersistentData ? world.TryGet() : nullptr;
+    CheckRecordedBlock(r.state, on && on->IsWorld3D());
     // Everything checked: now apply.
     activeGridState = r.state;
     if (r.position) player->transform.SetPosition(*r.position);

@@ -22,6 +22,7 @@
 #include "activegrid/active_grid_cells.hpp"
 #include "activegrid/active_grid_state.hpp"
 #include "activegrid/boundary_monitor.hpp"
+#include "activegrid/grid_actions.hpp"
 #include "activegrid/player_mover.hpp"
 #include "engine/core/event.hpp"
 #include "engine/scene/component.hpp"
@@ -73,6 +74,15 @@ public:
     virtual void GetAllCellsThatNeedOrHaveObjects(std::vector<Cell>& addCellsTo) const = 0;
     virtual void ReassignActiveGridCellIndexesUsingCellPlayerIsIn(Cell cellPlayerIsIn) = 0;
     virtual void ReassignActiveGridCellIndexesUsingPrimaryCell(Cell primaryCell) = 0;
+    /// The cell the primary cell names: the block's first cell (outer ring) or its inner-area cell (sectioned).
+    virtual Cell PrimaryCellOfBlock() const = 0;
+    /// The outer-ring block's column, row and layer counts (1 layer on a two-dimensional block); 0 for a sectioned
+    /// block.
+    virtual std::int32_t ColumnsInUse() const = 0;
+    virtual std::int32_t RowsInUse() const = 0;
+    virtual std::int32_t LayersInUse() const = 0;
+    /// Rings of cells between a zero-based cell and the inner area (0 inside it); -1 for a sectioned block.
+    virtual std::int32_t DistanceFromInnerArea(Cell cell) const = 0;
     /// Moves the block one cell along the axis (+1 or -1), telling the world when the cells are loaded. Layers
     /// only on three-dimensional blocks: otherwise std::bad_cast, before anything changes.
     virtual void Shift(GridAxis axis, std::int32_t step) = 0;
@@ -135,7 +145,8 @@ public:
     void PreInitialize_SetPlayer(engine::Ref<engine::SceneObject> newPlayer, engine::Ref<PlayerMover> newPlayerMover);
     void PreInitialize_SetWorld(world::World& newWorld, bool overwriteWorldFromPersistentData);
     /// Builds the block, the boundaries and the monitor registrations; once. Raises the missing-component kind and
-    /// stays uninitialized for a grid without a player that is asked to monitor.
+    /// stays uninitialized for a grid without a player that is asked to monitor, and ArgumentOutOfRangeException
+    /// for dimensions the record could not be read back with.
     void Initialize(world::IWorldManager* componentManager);
 
     // Record.
@@ -176,7 +187,8 @@ public:
                                           std::optional<engine::Vector3> playerPositionAfterChange,
                                           bool setPlayerYPositionBasedOnTerrain, float playerYOffset,
                                           bool positionRelativeToOriginCell);
-    /// Resizes an outer-ring block; refused for a sectioned grid and while busy. No range check is made.
+    /// Resizes an outer-ring block; refused for a sectioned grid, while busy, and (ArgumentOutOfRangeException) for
+    /// dimensions the record could not be read back with (DimensionsFault).
     void TryChangeGridDimensions(ActiveGridDimensions newGridDimensions);
 
     // Moving the player and syncing to worlds (active_grid_moves.cpp): routines whose first step makes the checks.
@@ -220,6 +232,7 @@ public:
 private:
     friend class OuterRingGridLogic;
     friend class SectionedGridLogic;
+    friend class ActionScope;
 
     void OnDestroy() override { PrepareForDestruction(); }
     bool WarningsSuppressed() const;
@@ -245,38 +258,36 @@ private:
     void CheckForCommonExceptions(std::string_view mainMethod, bool movePlayerAfterChange,
                                   std::string_view playerIsNotPresentErrorMessage,
                                   bool setPlayerYPositionBasedOnTerrain, const world::World* terrainWorld) const;
+    void MakeSurePlayerIsPresent(std::string_view methodName, std::string_view whyPlayerMustBePresent) const;
+    /// Passes when `terrainWorld`, the world the player will stand on, is a terrain world and cell objects are on.
+    void MakeSurePlayerYPositionCanBeSetBasedOnTerrain(std::string_view methodName,
+                                                       const world::World* terrainWorld) const;
+    /// Refuses an uninitialized grid; false, with the same-world notice, when the grid is already on `newWorld`.
+    bool IsSyncNeeded(std::string_view operation, const world::World* newWorld) const;
     void CheckNewWorld(std::string_view operation, world::World* newWorld, const char* playerReason,
                        bool setPlayerYPositionBasedOnTerrain) const;
     void SetStandardPreActionData(Cell firstCellInInnerAreaOfGridAtNewLocation, MultiFrameActionType actionType,
                                   bool complete, world::World& postActionWorld);
     void ApplyPostActionSections();
     struct Sync;
-    static engine::Routine MoveRoutine(engine::Ref<ActiveGrid> grid, engine::Vector3 location, bool complete,
-                                       bool waitForCommand, bool waitForOldObjects, bool onTerrain, float offset);
-    static engine::Routine MoveOnNewWorldRoutine(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
-                                                 engine::Ref<world::World> newWorld, bool complete, bool waitForCommand,
-                                                 bool allowShifts, bool waitForOldObjects, bool onTerrain,
-                                                 float offset);
-    static engine::Routine SyncAroundPlayerRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorld,
-                                                   bool complete, bool allowShifts, bool waitForOldObjects,
-                                                   bool onTerrain, float offset);
-    static engine::Routine SyncRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorld, bool complete,
-                                       Cell primaryCell, bool allowShifts, bool waitForOldObjects, Sections sections);
+    static engine::Routine Move(engine::Ref<ActiveGrid> grid, MoveRequest request);
+    static engine::Routine MoveOnNewWorld(engine::Ref<ActiveGrid> grid, MoveOnNewWorldRequest request);
+    static engine::Routine SyncAroundPlayer(engine::Ref<ActiveGrid> grid, SyncAroundPlayerRequest request);
+    static engine::Routine SyncAtCell(engine::Ref<ActiveGrid> grid, SyncRequest request);
     /// Makes the block the grid will have on the new world and, while cell objects are on, claims its cells there.
-    static engine::Routine ClaimBlockOnNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync);
-    static engine::Routine SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, bool waitForOldObjects,
-                                          bool onTerrain, float offset);
-    static engine::Routine MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, bool waitForCommand,
-                                                   bool needToRemoveOldObjects, bool waitForOldObjects,
-                                                   bool fireSyncEvent, bool onTerrain, float offset);
-    static engine::Routine RemoveOldObject(engine::Ref<ActiveGrid> grid, bool waitForOldObjects);
+    static engine::Routine ClaimBlockOnNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, ActionScope& action);
+    static engine::Routine SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, ActionScope& action,
+                                          bool waitForOldObjects, TerrainPlacement placement);
+    /// Waits for the command when asked, moves the player to the action's target and releases the old block.
+    static engine::Routine MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, ActionScope& action,
+                                                   const MoveRequest& move, bool needToRemoveOldObjects,
+                                                   bool fireSyncEvent);
+    static engine::Routine RemoveOldObject(engine::Ref<ActiveGrid> grid, ActionScope& action, bool waitForOldObjects);
     static engine::Routine MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
                                                     bool fireSyncEventOnMove);
-    static engine::Routine DesyncRoutine(engine::Ref<ActiveGrid> grid, bool complete);
-    static engine::Routine OriginChangeRoutine(engine::Ref<ActiveGrid> grid, Cell cell, bool disablePlayer,
-                                               bool movePlayer, std::optional<engine::Vector3> positionAfter,
-                                               bool onTerrain, float offset, bool relative);
-    void PostSync(Sync& sync);
+    static engine::Routine Desync(engine::Ref<ActiveGrid> grid, bool complete);
+    static engine::Routine ChangeOriginCell(engine::Ref<ActiveGrid> grid, OriginChangeRequest request);
+    void PostSync(Sync& sync, ActionScope& action);
     void SetupInnerAreaAndShiftBoundaryMonitors();
     void SetupActiveCellBoundary();
     void SetFirstAndLastCellInInnerArea();
@@ -289,21 +300,27 @@ private:
     void OnActiveCellBoundaryCrossed(BoundaryCrossed eastOrWest, BoundaryCrossed northOrSouth,
                                      BoundaryCrossed topOrBottom);
     void CheckIfActiveCellChangedAndReactAccordingly(Cell newActiveCell_ZeroBased);
+    /// The first half of the check: takes the cell, re-places the active-cell boundary and fills the event's
+    /// arguments; true when the cell changed and CellPlayerIsInChanged is due.
+    bool UpdateActiveCell(Cell newActiveCell_ZeroBased);
     void OnActiveCellChanged();
     void UpdateCellPlayerIsInChangedEventArgs(world::World* worldPlayerSyncedTo);
     void OnCellPlayerIsInChanged();
-    void OnSyncedToNewWorld(world::World* newWorld);
+    /// Raises WorldSyncedToChanged and, for a grid with a player, CellPlayerIsInChanged on the new world.
+    void OnSyncedToNewWorld(world::World* oldWorld, world::World* newWorld);
     void OnPlayerMoved();
 
     void LoadCellObjects(bool immediately);
     void CheckLoad(std::string_view operation) const;
     void CheckUnload(std::string_view operation) const;
-    std::optional<float> TerrainHeightAtPlayer() const;
+    /// The terrain's height under `position` on `on` plus `offset`; nothing where no active terrain cell lies.
+    static std::optional<float> TerrainHeightAt(const world::World& on, engine::Vector3 position, float offset);
     void UpdateBlockToStoredDimensions();
     static engine::Routine LoadAndWait(engine::Ref<ActiveGrid> grid);
     static engine::Routine UnloadAndWait(engine::Ref<ActiveGrid> grid);
 
-    void AdjustForEndlessCellReset(Cell endlessGridResetAddition);
+    /// Renumbers the block and the active cell after a shift; true when CellPlayerIsInChanged is due.
+    bool AdjustForEndlessCellReset(Cell endlessGridResetAddition);
     bool MovesPlayerInThisShift() const;
     void EndAction();
     void PrepareForDestruction();

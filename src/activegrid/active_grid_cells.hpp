@@ -26,6 +26,23 @@ inline std::int32_t Coordinate(const Cell& c, GridAxis axis) {
     return axis == GridAxis::Layer ? c.layer : axis == GridAxis::Row ? c.row : c.column;
 }
 
+/// Empties a grid's scratch lists of cells when the scope ends, however it ends, so that a world call that throws
+/// leaves neither half full for the next use.
+class ScratchListsScope {
+public:
+    ScratchListsScope(std::vector<Cell>& toAdd, std::vector<Cell>& toRemove) : toAdd_(toAdd), toRemove_(toRemove) {}
+    ScratchListsScope(const ScratchListsScope&) = delete;
+    ScratchListsScope& operator=(const ScratchListsScope&) = delete;
+    ~ScratchListsScope() {
+        toAdd_.clear();
+        toRemove_.clear();
+    }
+
+private:
+    std::vector<Cell>& toAdd_;
+    std::vector<Cell>& toRemove_;
+};
+
 class ActiveGridCells {
 public:
     virtual ~ActiveGridCells() = default;

@@ -38,26 +38,16 @@ engine::Routine ActiveGrid::WorldShiftComplete(Cell endlessGridResetAddition) {
 
 engine::Routine ActiveGrid::WorldShiftCompleteRoutine(engine::Ref<ActiveGrid> grid, Cell reset) {
     if (!grid) co_return;
-    // However the shift ends (a mover that fails, a routine dropped with its world), the player ends up moved and
-    // the grid free.
-    struct Finish {
-        engine::Ref<ActiveGrid> grid;
-        bool moved = false;
-        ~Finish() {
-            ActiveGrid* g = grid.TryGet();
-            if (!g || !g->IsBusy() || g->activeGridState.multiFrameActionType != MultiFrameActionType::WorldShift)
-                return;
-            if (!moved && g->player && g->movesPlayerInShift_)
-                g->player->transform.SetPosition(g->PlayerPosition() +
-                                                 g->activeGridState.amountToMoveGridOrPositionToMoveGridTo);
-            g->EndAction();
-        }
-    } finish{grid};
-
-    grid->AdjustForEndlessCellReset(reset);
-    if (!grid || !grid->player || !grid->movesPlayerInShift_) co_return;
+    // Only the shift this grid was blocked for ends here; however it ends (a mover that fails, a routine dropped
+    // with its world), the player ends up carried by the shift and the grid free.
+    if (!grid->IsBusy() || grid->activeGridState.multiFrameActionType != MultiFrameActionType::WorldShift) co_return;
+    ActionScope action(*grid);
+    const bool carries = grid->player && grid->movesPlayerInShift_;
     const engine::Vector3 amount = grid->activeGridState.amountToMoveGridOrPositionToMoveGridTo;
-    if (PlayerMover* mover = grid->playerMover.TryGet()) {
+    if (carries) action.CarryIfAbandoned(grid->player, amount);
+    const bool cellChanged = grid->AdjustForEndlessCellReset(reset);
+    bool movedByGrid = false;
+    if (PlayerMover* mover = carries ? grid->playerMover.TryGet() : nullptr) {
         grid->activeGridState.completeActionNextSessionIfGameExitsBeforeActionCompletes = true;
         engine::Routine move = mover->MovePlayerByAmount(grid->player, amount);
         bool reported = false, failed = false;
@@ -74,7 +64,7 @@ engine::Routine ActiveGrid::WorldShiftCompleteRoutine(engine::Ref<ActiveGrid> gr
             if (!running) break;
             if (!reported && grid->playerMover && grid->playerMover->PlayerMoved()) {
                 reported = true;
-                finish.moved = true;
+                action.CarryIfAbandoned({}, {});
                 grid->activeGridState.playerMovedDuringMultiFrameAction = true;
                 grid->OnPlayerMoved();
                 if (!grid) co_return;
@@ -82,14 +72,18 @@ engine::Routine ActiveGrid::WorldShiftCompleteRoutine(engine::Ref<ActiveGrid> gr
             co_yield engine::Wait(move.CurrentWait());
             if (!grid) co_return;
         }
-        // A mover whose routine ended has moved the player, whether or not it said so on the way.
-        if (!reported && !failed) grid->OnPlayerMoved();
-        finish.moved = reported || !failed;
-    } else {
+        // A mover whose routine ended has moved the player, whether or not it said so on the way; one that failed
+        // before saying so has not, and the shift carries the player itself.
+        if (failed && !reported) grid->player->transform.SetPosition(grid->PlayerPosition() + amount);
+        movedByGrid = !reported && !failed;
+    } else if (carries) {
         grid->player->transform.SetPosition(grid->PlayerPosition() + amount);
-        finish.moved = true;
-        grid->OnPlayerMoved();
+        movedByGrid = true;
     }
+    action.CarryIfAbandoned({}, {});
+    action.End();
+    if (movedByGrid && grid) grid->OnPlayerMoved();
+    if (cellChanged && grid) grid->OnCellPlayerIsInChanged();
 }
 
 void ActiveGrid::EndAction() {
@@ -101,7 +95,7 @@ void ActiveGrid::EndAction() {
     if (std::exchange(pendingInnerAreaStart_, false)) StartMonitoringOfInnerAreaAndWorldShiftBoundaries();
 }
 
-void ActiveGrid::AdjustForEndlessCellReset(Cell addition) {
+bool ActiveGrid::AdjustForEndlessCellReset(Cell addition) {
     if (activeGridCells_) {
         activeGridCells_->AddToAllCells(addition);
         SetFirstAndLastCellInInnerArea();
@@ -109,7 +103,7 @@ void ActiveGrid::AdjustForEndlessCellReset(Cell addition) {
     activeGridState.SetPrimaryCell(activeGridState.PrimaryCell() + addition);
     if (innerAreaBoundary_)
         innerAreaBoundary_->AdjustBoundaryByAmount(activeGridState.amountToMoveGridOrPositionToMoveGridTo);
-    if (player && world) CheckIfActiveCellChangedAndReactAccordingly(activeCell_ + addition);
+    return player && world && UpdateActiveCell(activeCell_ + addition);
 }
 
 void ActiveGrid::OnWorldDestroyed() {

@@ -14,15 +14,6 @@ namespace activegrid {
 namespace {
 constexpr std::string_view kNotSyncedForUsers =
     " The Active Grid is not synced to a world, so enabling cell users makes no sense.";
-
-/// Clears the busy mark of an action that ends in any way, and resumes monitoring.
-struct EndOfAction {
-    engine::Ref<ActiveGrid> grid;
-    std::function<void(ActiveGrid&)> end;
-    ~EndOfAction() {
-        if (ActiveGrid* g = grid.TryGet()) end(*g);
-    }
-};
 }  // namespace
 
 void ActiveGrid::CheckLoad(std::string_view op) const {
@@ -43,10 +34,7 @@ void ActiveGrid::CheckUnload(std::string_view op) const {
 void ActiveGrid::LoadCellObjects(bool immediately) {
     if (activeGridState.cellObjectsLoaded) return;
     CheckLoad("TryLoadCellObjects");
-    struct Clear {
-        std::vector<Cell>& list;
-        ~Clear() { list.clear(); }
-    } clear{cellsToAddUsersTo_};
+    const ScratchListsScope scratch(cellsToAddUsersTo_, cellsToRemoveUsersFrom_);
     activeGridTypeSpecificLogic_->GetAllCellsThatNeedOrHaveObjects(cellsToAddUsersTo_);
     if (immediately)
         world->AddCellUsersImmediately_ZeroBased(cellsToAddUsersTo_);
@@ -75,35 +63,35 @@ engine::Routine ActiveGrid::LoadAndWait(engine::Ref<ActiveGrid> grid) {
     if (!grid || grid->activeGridState.cellObjectsLoaded) co_return;
     grid->CheckLoad("TryLoadCellObjectsAndWaitForLoadToComplete");
     ActiveGridState& s = grid->activeGridState;
+    ActionScope action(*grid);
     s.cellObjectsEnabled = true;
     s.cellObjectsLoaded = true;
-    s.multiFrameActionExecuting = true;
     s.completeActionNextSessionIfGameExitsBeforeActionCompletes = false;
-    EndOfAction end{grid, [](ActiveGrid& g) {
-                        g.cellsToAddUsersTo_.clear();
-                        g.EndAction();
-                    }};
     grid->StopMonitoringOfInnerAreaAndWorldShiftBoundaries();
     co_yield engine::NextFrame{};
     if (!grid || !grid->world) co_return;
     std::vector<Cell> cells;
     grid->activeGridTypeSpecificLogic_->GetAllCellsThatNeedOrHaveObjects(cells);
     co_await grid->world->AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(std::move(cells));
-    if (!grid) co_return;
+    if (!grid || !grid->world) co_return;
+    // Placed by the grid itself, the player is heard of once the grid is free; a mover reports its own move.
+    bool placedByGrid = false;
     if (grid->DoesPlayerYPositionNeedUpdatingToTerrainLocation()) {
         engine::Vector3 target = grid->PlayerPosition();
-        if (const std::optional<float> y = grid->TerrainHeightAtPlayer()) target.y = *y;
+        const float offset = s.playerYOffsetWhenSettingBasedOnTerrainHeight;
+        target.y = TerrainHeightAt(*grid->world, target, offset).value_or(target.y);
         if (grid->playerMover) {
             co_await MovePlayerViaPlayerMover(grid, target, false);
             if (!grid) co_return;
         } else {
             grid->player->transform.SetPosition(target);
-            grid->OnPlayerMoved();
-            if (!grid) co_return;
+            placedByGrid = true;
         }
-        grid->activeGridState.setPlayerYPositionUsingTerrainHeight = false;
-        grid->activeGridState.playerYOffsetWhenSettingBasedOnTerrainHeight = 0;
+        s.setPlayerYPositionUsingTerrainHeight = false;
+        s.playerYOffsetWhenSettingBasedOnTerrainHeight = 0;
     }
+    action.End();
+    if (placedByGrid) grid->OnPlayerMoved();
 }
 
 engine::Routine ActiveGrid::TryUnloadCellObjectsAndWaitForUnloadToComplete() {
@@ -114,15 +102,15 @@ engine::Routine ActiveGrid::UnloadAndWait(engine::Ref<ActiveGrid> grid) {
     if (!grid || !grid->activeGridState.cellObjectsLoaded) co_return;
     grid->CheckUnload("TryDisableCellUsersAndWaitForObjectsToBeUnloaded");
     ActiveGridState& s = grid->activeGridState;
+    ActionScope action(*grid);
     s.cellObjectsEnabled = false;
     s.cellObjectsLoaded = false;
-    s.multiFrameActionExecuting = true;
     s.completeActionNextSessionIfGameExitsBeforeActionCompletes = false;
-    EndOfAction end{grid, [](ActiveGrid& g) { g.EndAction(); }};
     grid->StopMonitoringOfInnerAreaAndWorldShiftBoundaries();
     std::vector<Cell> cells;
     grid->activeGridTypeSpecificLogic_->GetAllCellsThatNeedOrHaveObjects(cells);
     co_await grid->world->RemoveCellUsers_ZeroBasedAndWaitForCellObjectsToBeUnloaded(std::move(cells));
+    if (grid) action.End();
 }
 
 bool ActiveGrid::DoesPlayerYPositionNeedUpdatingToTerrainLocation() const {
@@ -131,21 +119,11 @@ bool ActiveGrid::DoesPlayerYPositionNeedUpdatingToTerrainLocation() const {
            world->WorldGrid()->GetCellObjectType() == world::CellObjectType::Hollin_Terrain;
 }
 
-std::optional<float> ActiveGrid::TerrainHeightAtPlayer() const {
-    const engine::Vector3 p = PlayerPosition();
-    const world::World::WorldCellLookup found = world->TryGetWorldCellPositionIsIn(p);
-    const auto* cell = dynamic_cast<const world::WorldCellWithTerrain*>(found.worldCell);
-    const engine::Terrain* terrain = cell ? cell->Terrain() : nullptr;
-    if (!terrain) return std::nullopt;
-    const std::optional<float> ground = terrain->SampleHeight(p);
-    if (!ground) return std::nullopt;
-    return *ground + activeGridState.playerYOffsetWhenSettingBasedOnTerrainHeight;
-}
-
 void ActiveGrid::UpdatePlayerYPositionToTerrainLocation() {
     if (!player || !world) return;
     engine::Vector3 p = PlayerPosition();
-    if (const std::optional<float> y = TerrainHeightAtPlayer()) {
+    if (const std::optional<float> y =
+            TerrainHeightAt(*world, p, activeGridState.playerYOffsetWhenSettingBasedOnTerrainHeight)) {
         p.y = *y;
         player->transform.SetPosition(p);
     }
@@ -161,6 +139,10 @@ void ActiveGrid::TryChangeGridDimensions(ActiveGridDimensions d) {
                     " Active Grid Type is set to 'Sectioned_Grid'. Changing grid dimensions is only allowed when the "
                     "type is set to 'Outer_Ring_Grid'."));
     if (IsBusy()) throw world::InvalidOperationException(Refusal(op, activeGridID, kBusy));
+    // What the record's reader would refuse is refused here, before it is stored and saved.
+    if (const auto fault =
+            DimensionsFault(d.innerAreaLayers, d.innerAreaRows, d.innerAreaColumns, d.outerRingWidth, Is3D()))
+        throw ArgumentOutOfRangeException(Refusal(op, activeGridID, " " + *fault));
     activeGridState.innerRows = d.innerAreaRows;
     activeGridState.innerColumns = d.innerAreaColumns;
     activeGridState.outerRingWidth = d.outerRingWidth;
@@ -176,14 +158,7 @@ void ActiveGrid::UpdateBlockToStoredDimensions() {
                        : activeGridCells_->FirstCellInInnerArea();
     const std::int32_t ring = s.outerRingWidth;
     const Cell primary(c.row - ring, c.column - ring, threeD ? c.layer - ring : 0);
-    struct Clear {
-        std::vector<Cell>& a;
-        std::vector<Cell>& r;
-        ~Clear() {
-            a.clear();
-            r.clear();
-        }
-    } clear{cellsToAddUsersTo_, cellsToRemoveUsersFrom_};
+    const ScratchListsScope scratch(cellsToAddUsersTo_, cellsToRemoveUsersFrom_);
     if (s.cellObjectsLoaded) activeGridTypeSpecificLogic_->GetAllCellsThatNeedOrHaveObjects(cellsToRemoveUsersFrom_);
     activeGridCells_ = activeGridTypeSpecificLogic_->CreateActiveGridCells(primary, TypeOfWorld(), s.layerOfSection,
                                                                            s.rowOfSection, s.columnOfSection);

@@ -1,4 +1,4 @@
-// Active grid: following the player, the monitoring switches, the events and the manual shift.
+// Active grid: following the player, the events and the manual shift.
 
 #include <fmt/format.h>
 
@@ -15,48 +15,6 @@ std::int32_t StepOf(BoundaryCrossed crossed, BoundaryCrossed upper) {
     return crossed == upper ? 1 : -1;
 }
 }  // namespace
-
-void ActiveGrid::StartMonitoringOfActiveCellBoundary() {
-    // Crossings must not fire in the middle of an action: a start asked for meanwhile waits for its end.
-    if (IsBusy()) {
-        pendingActiveCellStart_ = true;
-        return;
-    }
-    if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && activeCellBoundaryMonitorID_)
-        m->StartMonitoring(*activeCellBoundaryMonitorID_);
-}
-void ActiveGrid::StartMonitoringOfInnerAreaAndWorldShiftBoundaries() {
-    if (IsBusy()) {
-        pendingInnerAreaStart_ = true;
-        return;
-    }
-    if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && innerAreaAndWorldShiftBoundaryMonitorID_)
-        m->StartMonitoring(*innerAreaAndWorldShiftBoundaryMonitorID_);
-}
-void ActiveGrid::StopMonitoringOfActiveCellBoundary() {
-    pendingActiveCellStart_ = false;
-    if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && activeCellBoundaryMonitorID_)
-        m->StopMonitoring(*activeCellBoundaryMonitorID_);
-}
-void ActiveGrid::StopMonitoringOfInnerAreaAndWorldShiftBoundaries() {
-    pendingInnerAreaStart_ = false;
-    if (BoundaryMonitor* m = registeredMonitor_.TryGet(); m && innerAreaAndWorldShiftBoundaryMonitorID_)
-        m->StopMonitoring(*innerAreaAndWorldShiftBoundaryMonitorID_);
-}
-void ActiveGrid::StopAllBoundaryMonitoring() {
-    StopMonitoringOfInnerAreaAndWorldShiftBoundaries();
-    StopMonitoringOfActiveCellBoundary();
-}
-
-void ActiveGrid::StartMonitoringIfNecessary() {
-    if (!world || !player) return;
-    // A busy grid resumes its monitoring when its action ends.
-    if (IsBusy()) return;
-    StartMonitoringOfActiveCellBoundary();
-    if (activeGridState.monitorInnerAreaBoundaries ||
-        (world->IsWorldOriginCentered() && activeGridState.monitorWorldShiftBoundaries))
-        StartMonitoringOfInnerAreaAndWorldShiftBoundaries();
-}
 
 void ActiveGrid::OnInnerAreaBoundaryCrossed(BoundaryCrossed eastOrWest, BoundaryCrossed northOrSouth,
                                             BoundaryCrossed topOrBottom) {
@@ -90,14 +48,7 @@ void ActiveGrid::OnInnerAreaBoundaryCrossed(BoundaryCrossed eastOrWest, Boundary
 
 void ActiveGrid::RebuildGridAroundPlayer() {
     const bool loaded = activeGridState.cellObjectsLoaded;
-    struct Clear {
-        std::vector<Cell>& a;
-        std::vector<Cell>& r;
-        ~Clear() {
-            a.clear();
-            r.clear();
-        }
-    } clear{cellsToAddUsersTo_, cellsToRemoveUsersFrom_};
+    const ScratchListsScope scratch(cellsToAddUsersTo_, cellsToRemoveUsersFrom_);
     if (loaded) activeGridTypeSpecificLogic_->GetAllCellsThatNeedOrHaveObjects(cellsToRemoveUsersFrom_);
     const Cell c = world->FindEndlessGridCellPositionIsIn_ZeroBased(PlayerPosition());
     activeGridTypeSpecificLogic_->ReassignActiveGridCellIndexesUsingCellPlayerIsIn(c);
@@ -122,12 +73,15 @@ void ActiveGrid::OnActiveCellBoundaryCrossed(BoundaryCrossed eastOrWest, Boundar
 }
 
 void ActiveGrid::CheckIfActiveCellChangedAndReactAccordingly(Cell newActiveCell_ZeroBased) {
-    if (newActiveCell_ZeroBased == activeCell_) {
-        SetupActiveCellBoundary();
-        return;
-    }
+    if (UpdateActiveCell(newActiveCell_ZeroBased)) OnCellPlayerIsInChanged();
+}
+
+bool ActiveGrid::UpdateActiveCell(Cell newActiveCell_ZeroBased) {
+    const bool changed = newActiveCell_ZeroBased != activeCell_;
     activeCell_ = newActiveCell_ZeroBased;
-    OnActiveCellChanged();
+    SetupActiveCellBoundary();
+    if (changed) UpdateCellPlayerIsInChangedEventArgs(world.TryGet());
+    return changed;
 }
 
 void ActiveGrid::OnActiveCellChanged() {
@@ -160,9 +114,9 @@ void ActiveGrid::OnCellPlayerIsInChanged() {
     CellPlayerIsInChanged.Raise(*this, *cellPlayerIsInChangedEventArgs_);
 }
 
-void ActiveGrid::OnSyncedToNewWorld(world::World* newWorld) {
+void ActiveGrid::OnSyncedToNewWorld(world::World* oldWorld, world::World* newWorld) {
     const engine::Ref<ActiveGrid> self(this);
-    worldSyncedToChangedEventArgs_.OldWorld = world;
+    worldSyncedToChangedEventArgs_.OldWorld = oldWorld;
     worldSyncedToChangedEventArgs_.NewWorld = newWorld;
     WorldSyncedToChanged.Raise(*this, worldSyncedToChangedEventArgs_);
     if (!self) return;

@@ -1,5 +1,4 @@
-// Active grid: moving the player, syncing to another world, leaving a world, and the monitoring switches that
-// hold while synced.
+// Active grid: the checks the actions share, moving the player, syncing to another world and leaving a world.
 
 #include <fmt/format.h>
 
@@ -14,10 +13,10 @@
 
 namespace activegrid {
 
-/// A move to another world in progress: what it holds on the new world, released if the action ends early.
+/// A move to another world in progress: the registration it made on the new world, undone unless the grid gets
+/// there, and the block it builds for it.
 struct ActiveGrid::Sync {
-    // Notes the world the grid leaves and registers the grid with the new one; the destructor undoes what the sync
-    // did not finish.
+    // Notes the world the grid leaves and registers the grid with the new one.
     Sync(engine::Ref<ActiveGrid> g, engine::Ref<world::World> w, bool shifts)
         : grid(g), newWorld(w), allowShifts(shifts) {
         if (g->world) {
@@ -28,39 +27,18 @@ struct ActiveGrid::Sync {
     }
     Sync(const Sync&) = delete;
     Sync& operator=(const Sync&) = delete;
+    ~Sync() {
+        if (world::World* w = newWorld.TryGet(); w && !posted && newRegistration) w->DeRegister(*newRegistration);
+    }
     engine::Ref<ActiveGrid> grid;
     engine::Ref<world::World> newWorld;
     std::optional<std::int32_t> newRegistration;
     engine::Ref<world::World> oldWorld;
     std::optional<std::int32_t> oldWorldID;
     std::unique_ptr<ActiveGridCells> block;
-    std::vector<Cell> claimed;
-    bool oldLoaded = false, oldReleased = false, posted = false;
+    bool oldLoaded = false, posted = false;
     bool allowShifts = false;
-
-    ~Sync() {
-        if (posted) return;
-        if (world::World* w = newWorld.TryGet()) {
-            if (!claimed.empty() && w->IsInitialized()) w->RemoveCellUsers_ZeroBased(claimed);
-            if (newRegistration) w->DeRegister(*newRegistration);
-        }
-        if (ActiveGrid* g = grid.TryGet()) {
-            g->activeGridState.cellObjectsLoaded = oldLoaded && !oldReleased && g->world;
-            g->activeGridState.worldToSyncTo = nullptr;
-            g->EndAction();
-        }
-    }
 };
-
-namespace {
-/// Ends a move on one world that stops before its end: the claim on the destination goes, the old one stays.
-struct MoveGuard {
-    engine::Ref<ActiveGrid> grid;
-    engine::Ref<world::World> world;
-    std::vector<Cell> claimed;
-    bool oldLoaded = false, done = false;
-};
-}  // namespace
 
 void ActiveGrid::CheckForCommonExceptions(std::string_view op, bool movePlayerAfterChange,
                                           std::string_view playerReason, bool onTerrain,
@@ -71,12 +49,21 @@ void ActiveGrid::CheckForCommonExceptions(std::string_view op, bool movePlayerAf
         throw world::InvalidOperationException(
             fmt::format("{} on Active Grid with ID {} failed. The Active Grid is not currently synced to a World.", op,
                         activeGridID));
-    if (movePlayerAfterChange && !player)
-        throw world::InvalidOperationException(Refusal(
-            op, activeGridID, fmt::format(" No Player is associated with the Active Grid, so {}.", playerReason)));
-    if (onTerrain &&
-        (!terrainWorld || terrainWorld->WorldGrid()->GetCellObjectType() != world::CellObjectType::Hollin_Terrain ||
-         !activeGridState.cellObjectsEnabled))
+    if (movePlayerAfterChange) MakeSurePlayerIsPresent(op, playerReason);
+    if (onTerrain) MakeSurePlayerYPositionCanBeSetBasedOnTerrain(op, terrainWorld);
+}
+
+void ActiveGrid::MakeSurePlayerIsPresent(std::string_view op, std::string_view whyPlayerMustBePresent) const {
+    if (!player)
+        throw world::InvalidOperationException(
+            Refusal(op, activeGridID,
+                    fmt::format(" No Player is associated with the Active Grid, so {}.", whyPlayerMustBePresent)));
+}
+
+void ActiveGrid::MakeSurePlayerYPositionCanBeSetBasedOnTerrain(std::string_view op,
+                                                               const world::World* terrainWorld) const {
+    if (!terrainWorld || terrainWorld->WorldGrid()->GetCellObjectType() != world::CellObjectType::Hollin_Terrain ||
+        !activeGridState.cellObjectsEnabled)
         throw world::InvalidOperationException(
             Refusal(op, activeGridID,
                     " You've indicated that the y position of the player should be set based on the terrain at the "
@@ -93,17 +80,16 @@ void ActiveGrid::CheckNewWorld(std::string_view op, world::World* newWorld, cons
             fmt::format(" The Active Grid is persistent, but the World you are trying to sync to (ID = {}) is not. "
                         "This is not allowed.",
                         newWorld->ID())));
-    if (playerReason && !player)
-        throw world::InvalidOperationException(Refusal(
-            op, activeGridID, fmt::format(" No Player is associated with the Active Grid, so {}.", playerReason)));
+    if (playerReason) MakeSurePlayerIsPresent(op, playerReason);
     if (IsBusy()) throw world::InvalidOperationException(Refusal(op, activeGridID, kBusy));
-    if (onTerrain && (newWorld->WorldGrid()->GetCellObjectType() != world::CellObjectType::Hollin_Terrain ||
-                      !activeGridState.cellObjectsEnabled))
-        throw world::InvalidOperationException(
-            Refusal(op, activeGridID,
-                    " You've indicated that the y position of the player should be set based on the terrain at the "
-                    "new location, yet the world does not use Hollin Terrain and/or the Active Grid has cell objects "
-                    "disabled."));
+    if (onTerrain) MakeSurePlayerYPositionCanBeSetBasedOnTerrain(op, newWorld);
+}
+
+bool ActiveGrid::IsSyncNeeded(std::string_view op, const world::World* newWorld) const {
+    if (!IsInitialized()) throw world::InvalidOperationException(Refusal(op, activeGridID, kNotInitialized));
+    if (newWorld != world.TryGet()) return true;
+    GetEngine().GetLog().Info(SameWorldNotice(op));
+    return false;
 }
 
 void ActiveGrid::SetStandardPreActionData(Cell first, MultiFrameActionType type, bool complete,
@@ -115,7 +101,6 @@ void ActiveGrid::SetStandardPreActionData(Cell first, MultiFrameActionType type,
     s.completeActionNextSessionIfGameExitsBeforeActionCompletes = complete;
     s.worldToSyncTo = postActionWorld;
     s.worldToSyncToID = postActionWorld.ID();
-    s.multiFrameActionExecuting = true;
 }
 
 void ActiveGrid::SetPostActionSection(Cell cell, engine::Vector3 position, const world::World& w) {
@@ -132,14 +117,18 @@ void ActiveGrid::ApplyPostActionSections() {
 }
 
 float ActiveGrid::GetYPositionToMovePlayerTo(engine::Vector3 location, bool onTerrain, float offset) const {
-    if (!onTerrain) return location.y;
-    world::World* w = activeGridState.worldToSyncTo.TryGet();
-    if (!w) return location.y;
+    const world::World* w = activeGridState.worldToSyncTo.TryGet();
+    if (!onTerrain || !w) return location.y;
+    return TerrainHeightAt(*w, location, offset).value_or(location.y);
+}
+
+std::optional<float> ActiveGrid::TerrainHeightAt(const world::World& on, engine::Vector3 position, float offset) {
     const auto* cell =
-        dynamic_cast<const world::WorldCellWithTerrain*>(w->TryGetWorldCellPositionIsIn(location).worldCell);
+        dynamic_cast<const world::WorldCellWithTerrain*>(on.TryGetWorldCellPositionIsIn(position).worldCell);
     const engine::Terrain* terrain = cell ? cell->Terrain() : nullptr;
-    const std::optional<float> ground = terrain ? terrain->SampleHeight(location) : std::nullopt;
-    return ground ? *ground + offset : location.y;
+    const std::optional<float> ground = terrain ? terrain->SampleHeight(position) : std::nullopt;
+    if (!ground) return std::nullopt;
+    return *ground + offset;
 }
 
 engine::Routine ActiveGrid::MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
@@ -149,7 +138,8 @@ engine::Routine ActiveGrid::MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> gri
     auto report = [&](bool moved) {
         if (moved) grid->activeGridState.playerMovedDuringMultiFrameAction = true;
         grid->OnPlayerMoved();
-        if (grid && fireSyncEventOnMove) grid->OnSyncedToNewWorld(grid->activeGridState.worldToSyncTo.TryGet());
+        if (grid && fireSyncEventOnMove)
+            grid->OnSyncedToNewWorld(grid->world.TryGet(), grid->activeGridState.worldToSyncTo.TryGet());
     };
     while (move.Step()) {
         if (!grid) co_return;
@@ -164,9 +154,11 @@ engine::Routine ActiveGrid::MovePlayerViaPlayerMover(engine::Ref<ActiveGrid> gri
     if (!reported) report(false);
 }
 
-engine::Routine ActiveGrid::RemoveOldObject(engine::Ref<ActiveGrid> grid, bool waitForOldObjects) {
+engine::Routine ActiveGrid::RemoveOldObject(engine::Ref<ActiveGrid> grid, ActionScope& action, bool waitForOldObjects) {
     world::World* w = grid->world.TryGet();
     if (!w || !grid->activeGridCells_) co_return;
+    // From here the old block's cells are let go: an action abandoned now leaves the grid holding none.
+    action.LoadedIfAbandoned(false);
     if (!waitForOldObjects) {
         grid->RemoveClaimOnCurrentCells();
         co_return;
@@ -176,10 +168,10 @@ engine::Routine ActiveGrid::RemoveOldObject(engine::Ref<ActiveGrid> grid, bool w
     co_await w->RemoveCellUsers_ZeroBasedAndWaitForCellObjectsToBeUnloaded(std::move(cells));
 }
 
-engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, bool waitForCommand,
-                                                    bool needToRemoveOldObjects, bool waitForOldObjects,
-                                                    bool fireSyncEvent, bool onTerrain, float offset) {
-    if (waitForCommand && grid->activeGridState.delayMove) {
+engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid, ActionScope& action,
+                                                    const MoveRequest& move, bool needToRemoveOldObjects,
+                                                    bool fireSyncEvent) {
+    if (move.waitForCommand && grid->activeGridState.delayMove) {
         grid->PlayerReadyToBeMoved = true;
         do {
             co_yield engine::NextFrame{};
@@ -187,7 +179,7 @@ engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid
         } while (grid->activeGridState.delayMove);
     }
     engine::Vector3 target = grid->activeGridState.amountToMoveGridOrPositionToMoveGridTo;
-    target.y = grid->GetYPositionToMovePlayerTo(target, onTerrain, offset);
+    target.y = grid->GetYPositionToMovePlayerTo(target, move.placement.onTerrain, move.placement.offset);
     if (grid->playerMover) {
         co_await MovePlayerViaPlayerMover(grid, target, fireSyncEvent);
         if (!grid) co_return;
@@ -196,65 +188,51 @@ engine::Routine ActiveGrid::MoveAndRemoveOldObjects(engine::Ref<ActiveGrid> grid
         // Moved at once: a quit from here on saves the new position with the action's outcome.
         grid->activeGridState.playerMovedDuringMultiFrameAction = true;
         grid->OnPlayerMoved();
-        if (grid && fireSyncEvent) grid->OnSyncedToNewWorld(grid->activeGridState.worldToSyncTo.TryGet());
+        if (grid && fireSyncEvent)
+            grid->OnSyncedToNewWorld(grid->world.TryGet(), grid->activeGridState.worldToSyncTo.TryGet());
         if (!grid) co_return;
     }
     grid->PlayerReadyToBeMoved = false;
-    if (needToRemoveOldObjects) co_await RemoveOldObject(grid, waitForOldObjects);
+    if (needToRemoveOldObjects) co_await RemoveOldObject(grid, action, move.waitForOldObjects);
 }
 
 engine::Routine ActiveGrid::TryMovePlayerToLocation(engine::Vector3 location, bool complete, bool waitForCommand,
                                                     bool waitForOldObjects, bool onTerrain, float offset) {
-    return MoveRoutine(engine::Ref<ActiveGrid>(this), location, complete, waitForCommand, waitForOldObjects, onTerrain,
-                       offset);
+    return Move(engine::Ref<ActiveGrid>(this),
+                {location, complete, waitForCommand, waitForOldObjects, {onTerrain, onTerrain ? offset : 0}});
 }
 
-engine::Routine ActiveGrid::MoveRoutine(engine::Ref<ActiveGrid> grid, engine::Vector3 location, bool complete,
-                                        bool waitForCommand, bool waitForOldObjects, bool onTerrain, float offset) {
+engine::Routine ActiveGrid::Move(engine::Ref<ActiveGrid> grid, MoveRequest request) {
     if (!grid) co_return;
-    grid->CheckForCommonExceptions("TryMovePlayerToLocation", true, "it is not possible to move the player", onTerrain,
-                                   grid->world.TryGet());
+    grid->CheckForCommonExceptions("TryMovePlayerToLocation", true, "it is not possible to move the player",
+                                   request.placement.onTerrain, grid->world.TryGet());
     world::World& w = *grid->world;
-    ActiveGridState& s = grid->activeGridState;
-    const Cell f = w.FindEndlessGridCellPositionIsIn_ZeroBased(location);
-    grid->SetStandardPreActionData(f, MultiFrameActionType::MoveToLocation, complete, w);
-    s.amountToMoveGridOrPositionToMoveGridTo = location;
-    s.setPlayerYPositionUsingTerrainHeight = onTerrain;
-    s.playerYOffsetWhenSettingBasedOnTerrainHeight = onTerrain ? offset : 0;
-    grid->SetPostActionSection(f, location, w);
-    grid->StopAllBoundaryMonitoring();
-    if (waitForCommand) s.delayMove = true;
+    ActiveGrid& g = *grid;
+    ActiveGridState& s = g.activeGridState;
+    ActionScope action(g);
+    const Cell f = w.FindEndlessGridCellPositionIsIn_ZeroBased(request.location);
+    g.SetStandardPreActionData(f, MultiFrameActionType::MoveToLocation, request.completeOnLoad, w);
+    s.amountToMoveGridOrPositionToMoveGridTo = request.location;
+    s.setPlayerYPositionUsingTerrainHeight = request.placement.onTerrain;
+    s.playerYOffsetWhenSettingBasedOnTerrainHeight = request.placement.offset;
+    g.SetPostActionSection(f, request.location, w);
+    g.StopAllBoundaryMonitoring();
+    if (request.waitForCommand) s.delayMove = true;
     const bool needToRemoveOldObjects = s.cellObjectsLoaded;
-
-    struct Guard {
-        MoveGuard m;
-        ~Guard() {
-            ActiveGrid* g = m.grid.TryGet();
-            if (m.done) return;
-            if (world::World* w = m.world.TryGet(); w && !m.claimed.empty()) w->RemoveCellUsers_ZeroBased(m.claimed);
-            if (!g) return;
-            g->activeGridState.cellObjectsLoaded = m.oldLoaded;
-            g->activeGridState.worldToSyncTo = nullptr;
-            g->PlayerReadyToBeMoved = false;
-            g->EndAction();
-        }
-    } guard{{grid, grid->world, {}, needToRemoveOldObjects, false}};
+    action.LoadedIfAbandoned(needToRemoveOldObjects);
 
     if (s.cellObjectsEnabled) {
-        grid->activeGridTypeSpecificLogic_->CreateCellsForCurrentAction();
-        guard.m.claimed = std::move(grid->cellsToAddUsersTo_);
-        grid->cellsToAddUsersTo_.clear();
+        g.activeGridTypeSpecificLogic_->CreateCellsForCurrentAction();
+        action.Claim(w, std::exchange(g.cellsToAddUsersTo_, {}));
         s.cellObjectsLoaded = true;
-        co_await w.AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(guard.m.claimed);
+        co_await w.AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(action.Claimed());
         if (!grid || !grid->world) co_return;
     } else {
         s.cellObjectsLoaded = false;
     }
-    co_await MoveAndRemoveOldObjects(grid, waitForCommand, needToRemoveOldObjects, waitForOldObjects, false, onTerrain,
-                                     offset);
+    co_await MoveAndRemoveOldObjects(grid, action, request, needToRemoveOldObjects, false);
     if (!grid || !grid->world) co_return;
-    guard.m.done = true;
-    ActiveGrid& g = *grid;
+    action.KeepClaim();
     g.ApplyPostActionSections();
     g.activeGridTypeSpecificLogic_->ReassignActiveGridCellIndexesUsingPrimaryCell(
         s.primaryCellOfGridAfterActionCompletes);
@@ -262,159 +240,155 @@ engine::Routine ActiveGrid::MoveRoutine(engine::Ref<ActiveGrid> grid, engine::Ve
         g.SetFirstAndLastCellInInnerArea();
         g.activeGridTypeSpecificLogic_->CalculateInnerAreaBoundaries();
     }
-    g.CheckIfActiveCellChangedAndReactAccordingly(
-        g.world->FindEndlessGridCellPositionIsIn_ZeroBased(g.PlayerPosition()));
-    if (!grid) co_return;
+    const bool cellChanged = g.UpdateActiveCell(g.world->FindEndlessGridCellPositionIsIn_ZeroBased(g.PlayerPosition()));
     g.ResetPrimaryCellIndexes();
     s.setPlayerYPositionUsingTerrainHeight = false;
     s.playerYOffsetWhenSettingBasedOnTerrainHeight = 0;
     s.worldToSyncTo = nullptr;
-    g.EndAction();
+    action.End();
+    if (cellChanged) g.OnCellPlayerIsInChanged();
 }
 
 engine::Routine ActiveGrid::TryMovePlayerToLocationOnNewWorld(engine::Vector3 location, world::World* newWorld,
                                                               bool complete, bool waitForCommand, bool allowShifts,
                                                               bool waitForOldObjects, bool onTerrain, float offset) {
-    return MoveOnNewWorldRoutine(engine::Ref<ActiveGrid>(this), location, engine::Ref<world::World>(newWorld), complete,
-                                 waitForCommand, allowShifts, waitForOldObjects, onTerrain, offset);
+    return MoveOnNewWorld(engine::Ref<ActiveGrid>(this),
+                          {{location, complete, waitForCommand, waitForOldObjects, {onTerrain, onTerrain ? offset : 0}},
+                           engine::Ref<world::World>(newWorld),
+                           allowShifts});
 }
 
-engine::Routine ActiveGrid::MoveOnNewWorldRoutine(engine::Ref<ActiveGrid> grid, engine::Vector3 location,
-                                                  engine::Ref<world::World> newWorldRef, bool complete,
-                                                  bool waitForCommand, bool allowShifts, bool waitForOldObjects,
-                                                  bool onTerrain, float offset) {
+engine::Routine ActiveGrid::MoveOnNewWorld(engine::Ref<ActiveGrid> grid, MoveOnNewWorldRequest request) {
     constexpr std::string_view op = "TryMovePlayerToLocationOnNewWorld";
     if (!grid) co_return;
     if (!grid->IsInitialized())
         throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
-    world::World* newWorld = newWorldRef.TryGet();
+    world::World* newWorld = request.newWorld.TryGet();
+    const MoveRequest& move = request.move;
     if (newWorld == grid->world.TryGet()) {
-        co_await MoveRoutine(grid, location, complete, waitForCommand, waitForOldObjects, onTerrain, offset);
+        co_await Move(grid, move);
         co_return;
     }
-    grid->CheckNewWorld(op, newWorld, "the player cannot be moved", onTerrain);
+    grid->CheckNewWorld(op, newWorld, "the player cannot be moved", move.placement.onTerrain);
     ActiveGridState& s = grid->activeGridState;
-    Sync sync{grid, newWorldRef, allowShifts};
-    const Cell f = newWorld->FindEndlessGridCellPositionIsIn_ZeroBased(location);
-    grid->SetStandardPreActionData(f, MultiFrameActionType::MoveToLocationAndSyncToNewWorld, complete, *newWorld);
-    s.amountToMoveGridOrPositionToMoveGridTo = location;
+    ActionScope action(*grid);
+    Sync sync{grid, request.newWorld, request.allowShifts};
+    const Cell f = newWorld->FindEndlessGridCellPositionIsIn_ZeroBased(move.location);
+    grid->SetStandardPreActionData(f, MultiFrameActionType::MoveToLocationAndSyncToNewWorld, move.completeOnLoad,
+                                   *newWorld);
+    s.amountToMoveGridOrPositionToMoveGridTo = move.location;
     s.isWorldToSyncToPersistent = newWorld->IsWorldPersistent();
-    s.setPlayerYPositionUsingTerrainHeight = onTerrain;
-    s.playerYOffsetWhenSettingBasedOnTerrainHeight = onTerrain ? offset : 0;
-    grid->SetPostActionSection(f, location, *newWorld);
+    s.setPlayerYPositionUsingTerrainHeight = move.placement.onTerrain;
+    s.playerYOffsetWhenSettingBasedOnTerrainHeight = move.placement.offset;
+    grid->SetPostActionSection(f, move.location, *newWorld);
     grid->StopAllBoundaryMonitoring();
-    if (waitForCommand) s.delayMove = true;
+    if (move.waitForCommand) s.delayMove = true;
     co_yield engine::NextFrame{};
     if (!grid || !sync.newWorld) co_return;
 
-    co_await ClaimBlockOnNewWorld(grid, sync);
+    co_await ClaimBlockOnNewWorld(grid, sync, action);
     if (!grid || !sync.newWorld) co_return;
-    co_await MoveAndRemoveOldObjects(grid, waitForCommand, sync.oldLoaded, waitForOldObjects, true, onTerrain, offset);
+    co_await MoveAndRemoveOldObjects(grid, action, move, sync.oldLoaded, true);
     if (!grid || !sync.newWorld) co_return;
-    sync.oldReleased = true;
-    grid->PostSync(sync);
+    grid->PostSync(sync, action);
 }
 
 engine::Routine ActiveGrid::TrySyncToNewWorldAroundPlayer(world::World* newWorld, bool complete, bool allowShifts,
                                                           bool waitForOldObjects, bool onTerrain, float offset) {
-    return SyncAroundPlayerRoutine(engine::Ref<ActiveGrid>(this), engine::Ref<world::World>(newWorld), complete,
-                                   allowShifts, waitForOldObjects, onTerrain, offset);
+    return SyncAroundPlayer(engine::Ref<ActiveGrid>(this), {engine::Ref<world::World>(newWorld),
+                                                            complete,
+                                                            allowShifts,
+                                                            waitForOldObjects,
+                                                            {onTerrain, onTerrain ? offset : 0}});
 }
 
-engine::Routine ActiveGrid::SyncAroundPlayerRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorldRef,
-                                                    bool complete, bool allowShifts, bool waitForOldObjects,
-                                                    bool onTerrain, float offset) {
+engine::Routine ActiveGrid::SyncAroundPlayer(engine::Ref<ActiveGrid> grid, SyncAroundPlayerRequest request) {
     constexpr std::string_view op = "TrySyncToNewWorldAroundPlayer";
-    if (!grid) co_return;
-    if (!grid->IsInitialized())
-        throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
-    world::World* newWorld = newWorldRef.TryGet();
-    if (newWorld == grid->world.TryGet()) {
-        grid->GetEngine().GetLog().Info(SameWorldNotice(op));
-        co_return;
-    }
-    grid->CheckNewWorld(op, newWorld, "the world cannot be synced", onTerrain);
+    if (!grid || !grid->IsSyncNeeded(op, request.newWorld.TryGet())) co_return;
+    world::World* newWorld = request.newWorld.TryGet();
+    grid->CheckNewWorld(op, newWorld, "the world cannot be synced", request.placement.onTerrain);
     ActiveGridState& s = grid->activeGridState;
-    Sync sync{grid, newWorldRef, allowShifts};
-    s.multiFrameActionType = MultiFrameActionType::SyncToNewWorldAroundPlayer;
-    s.completeActionNextSessionIfGameExitsBeforeActionCompletes = complete;
-    s.multiFrameActionExecuting = true;
-    // The player's cell is found once an origin update has renumbered the new world.
-    while (sync.newWorld && sync.newWorld->IsOriginCellUpdateInProgress()) {
-        co_yield engine::NextFrame{};
-        if (!grid) co_return;
+    ActionScope action(*grid);
+    Sync sync{grid, request.newWorld, request.allowShifts};
+    // The record names the new world from the start; the player's cell there is found again once an origin
+    // update under way has renumbered it.
+    const auto prepare = [&](world::World& on) {
+        const engine::Vector3 at = grid->PlayerPosition();
+        const Cell f = on.FindEndlessGridCellPositionIsIn_ZeroBased(at);
+        grid->SetStandardPreActionData(f, MultiFrameActionType::SyncToNewWorldAroundPlayer, request.completeOnLoad, on);
+        s.isWorldToSyncToPersistent = on.IsWorldPersistent();
+        s.setPlayerYPositionUsingTerrainHeight = request.placement.onTerrain;
+        s.playerYOffsetWhenSettingBasedOnTerrainHeight = request.placement.offset;
+        grid->SetPostActionSection(f, at, on);
+    };
+    prepare(*newWorld);
+    if (newWorld->IsOriginCellUpdateInProgress()) {
+        while (sync.newWorld && sync.newWorld->IsOriginCellUpdateInProgress()) {
+            co_yield engine::NextFrame{};
+            if (!grid) co_return;
+        }
+        if (!sync.newWorld) co_return;
+        prepare(*sync.newWorld);
     }
-    if (!sync.newWorld) co_return;
-    const engine::Vector3 at = grid->PlayerPosition();
-    const Cell f = sync.newWorld->FindEndlessGridCellPositionIsIn_ZeroBased(at);
-    grid->SetStandardPreActionData(f, MultiFrameActionType::SyncToNewWorldAroundPlayer, complete, *sync.newWorld);
-    s.isWorldToSyncToPersistent = sync.newWorld->IsWorldPersistent();
-    s.setPlayerYPositionUsingTerrainHeight = onTerrain;
-    s.playerYOffsetWhenSettingBasedOnTerrainHeight = onTerrain ? offset : 0;
-    grid->SetPostActionSection(f, at, *sync.newWorld);
-    co_await SyncToNewWorld(grid, sync, waitForOldObjects, onTerrain, offset);
+    co_await SyncToNewWorld(grid, sync, action, request.waitForOldObjects, request.placement);
 }
 
 engine::Routine ActiveGrid::TrySyncToNewWorld(world::World* newWorld, bool complete, Cell primaryCell, bool allowShifts,
                                               bool waitForOldObjects, std::int32_t layerOfSection,
                                               std::int32_t rowOfSection, std::int32_t columnOfSection) {
-    return SyncRoutine(engine::Ref<ActiveGrid>(this), engine::Ref<world::World>(newWorld), complete, primaryCell,
-                       allowShifts, waitForOldObjects, {layerOfSection, rowOfSection, columnOfSection});
+    return SyncAtCell(engine::Ref<ActiveGrid>(this),
+                      {engine::Ref<world::World>(newWorld), complete, primaryCell, allowShifts, waitForOldObjects,
+                       layerOfSection, rowOfSection, columnOfSection});
 }
 
-engine::Routine ActiveGrid::SyncRoutine(engine::Ref<ActiveGrid> grid, engine::Ref<world::World> newWorldRef,
-                                        bool complete, Cell primaryCell, bool allowShifts, bool waitForOldObjects,
-                                        Sections sections) {
+engine::Routine ActiveGrid::SyncAtCell(engine::Ref<ActiveGrid> grid, SyncRequest request) {
     constexpr std::string_view op = "TrySyncToNewWorld";
-    if (!grid) co_return;
-    if (!grid->IsInitialized())
-        throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kNotInitialized));
-    world::World* newWorld = newWorldRef.TryGet();
-    if (newWorld == grid->world.TryGet()) {
-        grid->GetEngine().GetLog().Info(SameWorldNotice(op));
-        co_return;
-    }
+    if (!grid || !grid->IsSyncNeeded(op, request.newWorld.TryGet())) co_return;
+    world::World* newWorld = request.newWorld.TryGet();
     grid->CheckNewWorld(op, newWorld, nullptr, false);
     ActiveGridState& s = grid->activeGridState;
-    Sync sync{grid, newWorldRef, allowShifts};
+    ActionScope action(*grid);
+    Sync sync{grid, request.newWorld, request.allowShifts};
     s.primaryCellOfGridAfterActionCompletes =
-        world::CellExtensions::ConvertTo0Based(primaryCell, newWorld->IsWorld3D());
+        world::CellExtensions::ConvertTo0Based(request.primaryCell, newWorld->IsWorld3D());
     s.multiFrameActionType = MultiFrameActionType::SyncToNewWorld;
-    s.completeActionNextSessionIfGameExitsBeforeActionCompletes = complete;
-    s.worldToSyncTo = newWorldRef;
+    s.completeActionNextSessionIfGameExitsBeforeActionCompletes = request.completeOnLoad;
+    s.worldToSyncTo = request.newWorld;
     s.worldToSyncToID = newWorld->ID();
     s.isWorldToSyncToPersistent = newWorld->IsWorldPersistent();
-    s.multiFrameActionExecuting = true;
-    s.layerOfSectionAfterActionCompletes = std::clamp(sections.layer, 0, 1);
-    s.rowOfSectionAfterActionCompletes = std::clamp(sections.row, 0, 1);
-    s.columnOfSectionAfterActionCompletes = std::clamp(sections.column, 0, 1);
-    co_await SyncToNewWorld(grid, sync, waitForOldObjects, false, 1);
+    s.layerOfSectionAfterActionCompletes = std::clamp(request.layerOfSection, 0, 1);
+    s.rowOfSectionAfterActionCompletes = std::clamp(request.rowOfSection, 0, 1);
+    s.columnOfSectionAfterActionCompletes = std::clamp(request.columnOfSection, 0, 1);
+    co_await SyncToNewWorld(grid, sync, action, request.waitForOldObjects, {});
 }
 
-engine::Routine ActiveGrid::ClaimBlockOnNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync) {
+engine::Routine ActiveGrid::ClaimBlockOnNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, ActionScope& action) {
     ActiveGridState& s = grid->activeGridState;
     sync.block = grid->activeGridTypeSpecificLogic_->CreateActiveGridCells(
         s.primaryCellOfGridAfterActionCompletes, sync.newWorld->WorldGrid()->GetWorldType(),
         s.layerOfSectionAfterActionCompletes, s.rowOfSectionAfterActionCompletes,
         s.columnOfSectionAfterActionCompletes);
     sync.oldLoaded = s.cellObjectsLoaded;
+    action.LoadedIfAbandoned(sync.oldLoaded);
     if (s.cellObjectsEnabled) {
-        sync.block->GetAllCells(sync.claimed);
+        std::vector<Cell> cells;
+        sync.block->GetAllCells(cells);
+        action.Claim(*sync.newWorld, std::move(cells));
         s.cellObjectsLoaded = true;
-        co_await sync.newWorld->AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(sync.claimed);
+        co_await sync.newWorld->AddCellUsers_ZeroBasedAndWaitForCellObjectsToBeLoaded(action.Claimed());
     } else {
         s.cellObjectsLoaded = false;
     }
 }
 
-engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, bool waitForOldObjects,
-                                           bool onTerrain, float offset) {
+engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& sync, ActionScope& action,
+                                           bool waitForOldObjects, TerrainPlacement placement) {
     grid->StopAllBoundaryMonitoring();
-    co_await ClaimBlockOnNewWorld(grid, sync);
+    co_await ClaimBlockOnNewWorld(grid, sync, action);
     if (!grid || !sync.newWorld) co_return;
-    if (onTerrain && grid->player) {
+    if (placement.onTerrain && grid->player) {
         engine::Vector3 target = grid->PlayerPosition();
-        target.y = grid->GetYPositionToMovePlayerTo(target, true, offset);
+        target.y = grid->GetYPositionToMovePlayerTo(target, true, placement.offset);
         if (grid->playerMover) {
             co_await MovePlayerViaPlayerMover(grid, target, false);
         } else {
@@ -424,17 +398,16 @@ engine::Routine ActiveGrid::SyncToNewWorld(engine::Ref<ActiveGrid> grid, Sync& s
         }
         if (!grid || !sync.newWorld) co_return;
     }
-    grid->OnSyncedToNewWorld(sync.newWorld.TryGet());
+    grid->OnSyncedToNewWorld(grid->world.TryGet(), sync.newWorld.TryGet());
     if (!grid || !sync.newWorld) co_return;
     if (sync.oldLoaded) {
-        co_await RemoveOldObject(grid, waitForOldObjects);
+        co_await RemoveOldObject(grid, action, waitForOldObjects);
         if (!grid || !sync.newWorld) co_return;
     }
-    sync.oldReleased = true;
-    grid->PostSync(sync);
+    grid->PostSync(sync, action);
 }
 
-void ActiveGrid::PostSync(Sync& sync) {
+void ActiveGrid::PostSync(Sync& sync, ActionScope& action) {
     // The old registration is the one held on the world being left, whatever the grid holds now.
     if (world::World* old = sync.oldWorld.TryGet(); old && sync.oldWorldID) old->DeRegister(*sync.oldWorldID);
     if (registeredWorld_ == sync.oldWorld) {
@@ -444,6 +417,7 @@ void ActiveGrid::PostSync(Sync& sync) {
     registeredWorld_ = sync.newWorld;
     worldRegistrationID_ = sync.newRegistration;
     sync.posted = true;
+    action.KeepClaim();
     ActiveGridState& s = activeGridState;
     activeGridCells_ = std::move(sync.block);
     world = sync.newWorld;
@@ -456,19 +430,18 @@ void ActiveGrid::PostSync(Sync& sync) {
     s.setPlayerYPositionUsingTerrainHeight = false;
     s.playerMovedDuringMultiFrameAction = false;
     s.playerYOffsetWhenSettingBasedOnTerrainHeight = 0;
-    s.multiFrameActionExecuting = false;
     if (player && activeCellBoundaryMonitorID_ && registeredMonitor_) {
         SetupActiveCellBoundary();
         SetupInnerAreaAndShiftBoundaryMonitors();
     }
-    EndAction();
+    action.End();
 }
 
 engine::Routine ActiveGrid::TryDesyncFromCurrentWorld(bool complete) {
-    return DesyncRoutine(engine::Ref<ActiveGrid>(this), complete);
+    return Desync(engine::Ref<ActiveGrid>(this), complete);
 }
 
-engine::Routine ActiveGrid::DesyncRoutine(engine::Ref<ActiveGrid> grid, bool complete) {
+engine::Routine ActiveGrid::Desync(engine::Ref<ActiveGrid> grid, bool complete) {
     constexpr std::string_view op = "TryDesyncFromCurrentWorld";
     if (!grid) co_return;
     if (!grid->IsInitialized())
@@ -476,23 +449,11 @@ engine::Routine ActiveGrid::DesyncRoutine(engine::Ref<ActiveGrid> grid, bool com
     if (grid->IsBusy()) throw world::InvalidOperationException(Refusal(op, grid->activeGridID, kBusy));
     if (!grid->world) co_return;
     ActiveGridState& s = grid->activeGridState;
-    s.multiFrameActionExecuting = true;
+    ActionScope action(*grid);
+    action.LeaveWorldIfAbandoned();
     s.multiFrameActionType = MultiFrameActionType::Desync;
     s.worldToSyncTo = nullptr;
     s.completeActionNextSessionIfGameExitsBeforeActionCompletes = complete;
-    // However it ends, the grid leaves the world and is free again.
-    struct Leave {
-        engine::Ref<ActiveGrid> grid;
-        bool raised = false;
-        ~Leave() {
-            ActiveGrid* g = grid.TryGet();
-            if (!g || raised) return;
-            g->ReleaseWorldRegistration();
-            g->activeGridState.cellObjectsLoaded = false;
-            g->activeGridState.multiFrameActionExecuting = false;
-            g->world = nullptr;
-        }
-    } leave{grid};
     const std::optional<std::int32_t>& monitorID = grid->innerAreaAndWorldShiftBoundaryMonitorID_;
     if (BoundaryMonitor* m = grid->registeredMonitor_.TryGet(); m && monitorID) {
         const std::int32_t id = *monitorID;
@@ -511,59 +472,14 @@ engine::Routine ActiveGrid::DesyncRoutine(engine::Ref<ActiveGrid> grid, bool com
         co_await grid->world->RemoveCellUsers_ZeroBasedAndWaitForCellObjectsToBeUnloaded(std::move(cells));
         if (!grid || !grid->world) co_return;
     }
+    // Off the world before anyone hears of it, so that a subscriber that throws cannot leave it half left; the
+    // events carry the world left.
+    const engine::Ref<world::World> left = grid->world;
     grid->ReleaseWorldRegistration();
     s.cellObjectsLoaded = false;
-    s.multiFrameActionExecuting = false;
-    leave.raised = true;
-    grid->OnSyncedToNewWorld(nullptr);
-    if (grid) grid->world = nullptr;
-}
-
-void ActiveGrid::EnableInnerAreaBoundaryMonitoringWhenSynced() {
-    if (activeGridState.monitorInnerAreaBoundaries) return;
-    if (!player)
-        throw world::RequiredComponentNotFoundException(fmt::format(
-            "Could not enable the Inner Area Boundary Monitor on the Active Grid with ID {} because no Player is "
-            "present on that Active Grid.",
-            activeGridID));
-    activeGridState.monitorInnerAreaBoundaries = true;
-    if (IsInitialized() && world && registeredMonitor_) {
-        SetupInnerAreaAndShiftBoundaryMonitors();
-        StartMonitoringOfInnerAreaAndWorldShiftBoundaries();
-    }
-}
-
-void ActiveGrid::DisableInnerAreaBoundaryMonitoringWhenSynced() {
-    if (!activeGridState.monitorInnerAreaBoundaries) return;
-    activeGridState.monitorInnerAreaBoundaries = false;
-    BoundaryMonitor* m = registeredMonitor_.TryGet();
-    if (!IsInitialized() || !world || !m || !innerAreaAndWorldShiftBoundaryMonitorID_) return;
-    m->DisableDynamicBoundaryMonitoring(*innerAreaAndWorldShiftBoundaryMonitorID_);
-    if (!(world->IsWorldOriginCentered() && activeGridState.monitorWorldShiftBoundaries))
-        StopMonitoringOfInnerAreaAndWorldShiftBoundaries();
-}
-
-void ActiveGrid::AllowGridToCauseWorldShiftsWhenSynced() {
-    if (activeGridState.monitorWorldShiftBoundaries) return;
-    if (!player)
-        throw world::RequiredComponentNotFoundException(
-            fmt::format("Could not allow the Active Grid with ID {} to cause world shifts when synced because no "
-                        "Player is present on that Active Grid.",
-                        activeGridID));
-    activeGridState.monitorWorldShiftBoundaries = true;
-    if (IsInitialized() && world && world->IsWorldOriginCentered() && registeredMonitor_) {
-        SetupInnerAreaAndShiftBoundaryMonitors();
-        StartMonitoringOfInnerAreaAndWorldShiftBoundaries();
-    }
-}
-
-void ActiveGrid::StopGridFromCausingWorldShiftsWhenSynced() {
-    if (!activeGridState.monitorWorldShiftBoundaries) return;
-    activeGridState.monitorWorldShiftBoundaries = false;
-    BoundaryMonitor* m = registeredMonitor_.TryGet();
-    if (!IsInitialized() || !world || !m || !innerAreaAndWorldShiftBoundaryMonitorID_) return;
-    m->DisableStaticBoundaryMonitoring(*innerAreaAndWorldShiftBoundaryMonitorID_);
-    if (!activeGridState.monitorInnerAreaBoundaries) StopMonitoringOfInnerAreaAndWorldShiftBoundaries();
+    grid->world = nullptr;
+    action.End();
+    grid->OnSyncedToNewWorld(left.TryGet(), nullptr);
 }
 
 }  // namespace activegrid

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "world/errors.hpp"
+#include "world/record_text.hpp"
 #include "world/world.hpp"
 
 namespace activegrid {
@@ -21,25 +22,9 @@ constexpr std::int64_t kMaxBlockCells = 1 << 20;
 constexpr std::int32_t kMaxCellIndex = 1 << 28;
 constexpr float kMaxCoordinate = 1e9f;
 
-/// Seven significant digits, a capital E for large and small magnitudes, never the locale: 10.5, -3.25, 1.5E+07.
-void AppendNumber(std::string& out, float v) { fmt::format_to(std::back_inserter(out), "{:.7G}", v); }
+using world::AppendRecordNumber;
+using world::TrimRecordField;
 const char* Flag(bool b) { return b ? "True" : "False"; }
-
-std::vector<std::string_view> Split(std::string_view s, char separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = s.find(separator, start);
-        parts.push_back(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 [[noreturn]] void Fail(const char* what, std::size_t field, std::string_view text) {
     throw world::InvalidSaveDataException(
@@ -47,17 +32,14 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::int32_t ReadInt(std::string_view s, std::size_t field, std::int32_t low, std::int32_t high) {
-    std::string_view t = Trim(s);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    std::int32_t v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) Fail("is not an integer", field, s);
-    if (v < low || v > high) Fail("is out of range", field, s);
-    return v;
+    const std::optional<std::int32_t> v = world::ParseRecordInt(s);
+    if (!v) Fail("is not an integer", field, s);
+    if (*v < low || *v > high) Fail("is out of range", field, s);
+    return *v;
 }
 
 bool ReadBool(std::string_view s, std::size_t field) {
-    const std::string_view t = Trim(s);
+    const std::string_view t = TrimRecordField(s);
     auto is = [&](std::string_view word) {
         return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
                    return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
@@ -68,17 +50,11 @@ bool ReadBool(std::string_view s, std::size_t field) {
     Fail("is not True or False", field, s);
 }
 
-/// A decimal point; a comma too when the number was written where the comma is the separator.
-float ReadFloat(std::string_view s, std::size_t field, bool acceptComma) {
-    std::string t(Trim(s));
-    if (acceptComma) std::replace(t.begin(), t.end(), ',', '.');
-    std::string_view v = t;
-    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-    float f = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (v.empty() || ec != std::errc() || end != v.data() + v.size()) Fail("is not a number", field, s);
-    if (!std::isfinite(f) || std::fabs(f) > kMaxCoordinate) Fail("is out of range", field, s);
-    return f;
+float ReadFloat(std::string_view s, std::size_t field, world::DecimalSeparator separator) {
+    const std::optional<float> f = world::ParseRecordFloat(s, separator);
+    if (!f) Fail("is not a number", field, s);
+    if (std::fabs(*f) > kMaxCoordinate) Fail("is out of range", field, s);
+    return *f;
 }
 
 bool IsAtLeastMove(MultiFrameActionType t) { return t >= MultiFrameActionType::MoveToLocation; }
@@ -142,7 +118,7 @@ void AppendRecord(std::string& b, const ActiveGridState& s, const RecordContext&
     fmt::format_to(std::back_inserter(b), "{}/{}/{}/{}/", Flag(s.cellObjectsEnabled),
                    Flag(s.monitorInnerAreaBoundaries), Flag(s.monitorWorldShiftBoundaries),
                    Flag(ruleC && s.setPlayerYPositionUsingTerrainHeight));
-    AppendNumber(b, ruleC ? s.playerYOffsetWhenSettingBasedOnTerrainHeight : 0.0f);
+    AppendRecordNumber(b, ruleC ? s.playerYOffsetWhenSettingBasedOnTerrainHeight : 0.0f);
 
     if (!context.playerPosition) return;
     engine::Vector3 p = *context.playerPosition;
@@ -151,17 +127,38 @@ void AppendRecord(std::string& b, const ActiveGridState& s, const RecordContext&
         (type == MultiFrameActionType::MoveToLocation || type == MultiFrameActionType::MoveToLocationAndSyncToNewWorld))
         p = s.amountToMoveGridOrPositionToMoveGridTo;
     b += ';';
-    AppendNumber(b, p.x);
+    AppendRecordNumber(b, p.x);
     b += '/';
-    AppendNumber(b, p.y);
+    AppendRecordNumber(b, p.y);
     b += '/';
-    AppendNumber(b, p.z);
+    AppendRecordNumber(b, p.z);
+}
+
+std::optional<std::string> DimensionsFault(std::int32_t layers, std::int32_t rows, std::int32_t columns,
+                                           std::int32_t ring, bool threeD) {
+    const auto inner = [](std::int32_t v) { return v >= 1 && v <= kMaxInnerSize; };
+    if (!inner(layers) || !inner(rows) || !inner(columns) || ring < 0 || ring > kMaxInnerSize)
+        return fmt::format(
+            "The inner area needs 1 to {} cells on each axis and the outer ring 0 to {}; {} layers, {} rows, {} "
+            "columns and a ring of {} were given.",
+            kMaxInnerSize, kMaxInnerSize, layers, rows, columns, ring);
+    const auto side = [&](std::int32_t v) { return std::int64_t{v} + 2 * std::int64_t{ring}; };
+    const std::int64_t cells = (threeD ? side(layers) : 1) * side(rows) * side(columns);
+    if (cells > kMaxBlockCells)
+        return fmt::format("A block of {} cells is too large to stream; at most {} are allowed.", cells,
+                           kMaxBlockCells);
+    return std::nullopt;
+}
+
+void CheckRecordedBlock(const ActiveGridState& s, bool threeD) {
+    if (DimensionsFault(s.innerLayers, s.innerRows, s.innerColumns, s.outerRingWidth, threeD))
+        Fail("makes a block too large to stream", 4, std::to_string(s.outerRingWidth));
 }
 
 ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& current, bool hasPlayer) {
     ParsedRecord r{current, false, std::nullopt};
-    const std::vector<std::string_view> parts = Split(saveData, ';');
-    const std::vector<std::string_view> f = Split(parts[0], '/');
+    const std::vector<std::string_view> parts = world::SplitRecord(saveData, ';');
+    const std::vector<std::string_view> f = world::SplitRecord(parts[0], '/');
     if (f.size() < 14 || f.size() == 15)
         throw world::InvalidSaveDataException(fmt::format(
             "The Active Grid save record is invalid: it has {} fields, where 14 or 16 are read.", f.size()));
@@ -171,13 +168,11 @@ ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& curre
     s.innerRows = ReadInt(f[1], 2, 1, kMaxInnerSize);
     s.innerColumns = ReadInt(f[2], 3, 1, kMaxInnerSize);
     s.outerRingWidth = ReadInt(f[3], 4, 0, kMaxInnerSize);
-    const auto side = [&](std::int32_t inner) { return std::int64_t{inner} + 2 * std::int64_t{s.outerRingWidth}; };
-    if (side(s.innerLayers) * side(s.innerRows) * side(s.innerColumns) > kMaxBlockCells)
-        Fail("makes a block too large to stream", 4, f[3]);
+    CheckRecordedBlock(s, false);  // rows and columns; layers once the world is known
     s.primaryCellLayer = ReadInt(f[4], 5, -kMaxCellIndex, kMaxCellIndex);
     s.primaryCellRow = ReadInt(f[5], 6, -kMaxCellIndex, kMaxCellIndex);
     s.primaryCellColumn = ReadInt(f[6], 7, -kMaxCellIndex, kMaxCellIndex);
-    if (!s.ignoreWorldInPersistentData && Trim(f[7]) != "X") {
+    if (!s.ignoreWorldInPersistentData && TrimRecordField(f[7]) != "X") {
         s.idOfSyncedToWorld = ReadInt(f[7], 8, INT32_MIN, INT32_MAX);
         r.foundWorld = true;
     }
@@ -193,15 +188,16 @@ ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& curre
     s.monitorWorldShiftBoundaries = ReadBool(f[13], 14);
     if (f.size() >= 16) {
         s.setPlayerYPositionUsingTerrainHeight = ReadBool(f[14], 15);
-        s.playerYOffsetWhenSettingBasedOnTerrainHeight = ReadFloat(f[15], 16, true);
+        s.playerYOffsetWhenSettingBasedOnTerrainHeight = ReadFloat(f[15], 16, world::DecimalSeparator::PointOrComma);
     }
     if (hasPlayer && parts.size() == 2) {
-        const std::vector<std::string_view> p = Split(parts[1], '/');
+        const std::vector<std::string_view> p = world::SplitRecord(parts[1], '/');
         if (p.size() < 3)
             throw world::InvalidSaveDataException(
                 "The Active Grid save record is invalid: its player position has fewer than three coordinates.");
-        r.position =
-            engine::Vector3{ReadFloat(p[0], 17, false), ReadFloat(p[1], 18, false), ReadFloat(p[2], 19, false)};
+        r.position = engine::Vector3{ReadFloat(p[0], 17, world::DecimalSeparator::Point),
+                                     ReadFloat(p[1], 18, world::DecimalSeparator::Point),
+                                     ReadFloat(p[2], 19, world::DecimalSeparator::Point)};
     }
     return r;
 }

@@ -98,6 +98,12 @@ struct RecordContext {
 
 void AppendRecord(std::string& out, const ActiveGridState& state, const RecordContext& context);
 
+/// Why an outer-ring block of these dimensions cannot be made and read back, or nothing: the inner area needs 1 to
+/// 1024 cells on each axis, the ring 0 to 1024, and the block at most 2^20 cells, its layers counted only on
+/// three-dimensional worlds. The record's reader, the dimension change and initialization all ask this.
+std::optional<std::string> DimensionsFault(std::int32_t innerLayers, std::int32_t innerRows, std::int32_t innerColumns,
+                                           std::int32_t outerRingWidth, bool threeDimensional);
+
 /// A record read and checked, not yet applied.
 struct ParsedRecord {
     ActiveGridState state;                    ///< the state with the record's values written in
@@ -106,7 +112,10 @@ struct ParsedRecord {
 };
 
 /// Reads a record over a copy of `current`; raises InvalidSaveDataException naming what is wrong. The player part
-/// is read only for a grid with a player.
+/// is read only for a grid with a player. Layers count towards the block's size once the world is known
+/// (CheckRecordedBlock).
 ParsedRecord ParseRecord(std::string_view saveData, const ActiveGridState& current, bool hasPlayer);
+/// Raises InvalidSaveDataException, naming field 4, when the record's block is too large to stream.
+void CheckRecordedBlock(const ActiveGridState& state, bool threeDimensional);
 
 }  // namespace activegrid

@@ -4,41 +4,27 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <cmath>
-
 #include "engine/scene/engine.hpp"
 #include "world/errors.hpp"
+#include "world/record_text.hpp"
 #include "world/sub_controllers.hpp"
 
 namespace activegrid {
 
 namespace {
 
-std::vector<std::string_view> Split(std::string_view s, char separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = s.find(separator, start);
-        parts.push_back(s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
+using world::SplitRecord;
 
 float ReadFloat(std::string_view s) {
-    float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
-        throw world::InvalidSaveDataException(fmt::format("'{}' is not a number.", s));
-    return v;
+    const std::optional<float> v = world::ParseRecordFloat(s);
+    if (!v) throw world::InvalidSaveDataException(fmt::format("'{}' is not a number.", s));
+    return *v;
 }
 
 std::int32_t ReadInt(std::string_view s) {
-    std::int32_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        throw world::InvalidSaveDataException(fmt::format("'{}' is not an integer.", s));
-    return v;
+    const std::optional<std::int32_t> v = world::ParseRecordInt(s);
+    if (!v) throw world::InvalidSaveDataException(fmt::format("'{}' is not an integer.", s));
+    return *v;
 }
 
 void AppendIDs(std::string& b, const std::set<std::int32_t>& ids) {
@@ -232,7 +218,7 @@ void ComponentManager::LoadSaveData(const std::string* saveData) {
         throw world::InvalidSaveDataException(fmt::format(
             "Data passed into the Component Manager with ID {} via the LoadSaveData method is invalid. It is null!",
             componentManagerID));
-    const std::vector<std::string_view> parts = Split(*saveData, '?');
+    const std::vector<std::string_view> parts = SplitRecord(*saveData, '?');
     const std::int32_t id = ReadInt(parts[0]);
     if (id != componentManagerID)
         throw world::InvalidSaveDataException(fmt::format(
@@ -254,8 +240,8 @@ void ComponentManager::LoadSaveDataInternal(const std::vector<std::string_view>*
             IncorporateComponentManagerData((*parts)[1]);
             auto entries = [](std::string_view part, auto&& apply) {
                 if (part == "X") return;
-                for (std::string_view entry : Split(part, '$')) {
-                    const std::vector<std::string_view> f = Split(entry, ':');
+                for (std::string_view entry : SplitRecord(part, '$')) {
+                    const std::vector<std::string_view> f = SplitRecord(entry, ':');
                     if (f.size() < 2) throw world::InvalidSaveDataException("A saved entry has no record.");
                     apply(ReadInt(f[0]), f[1]);
                 }
@@ -273,7 +259,7 @@ void ComponentManager::LoadSaveDataInternal(const std::vector<std::string_view>*
 }
 
 void ComponentManager::IncorporateComponentManagerData(std::string_view record) {
-    const std::vector<std::string_view> parts = Split(record, ';');
+    const std::vector<std::string_view> parts = SplitRecord(record, ';');
     if (parts.size() != 4)
         throw world::InvalidSaveDataException(
             "Component Manager data is invalid. If using a custom save/load solution, make sure your data was "
@@ -283,7 +269,7 @@ void ComponentManager::IncorporateComponentManagerData(std::string_view record) 
     auto removeObsolete = [&](std::string_view part, std::set<std::int32_t>& set, auto& map, auto&& before) {
         if (part == "X") return;
         std::set<std::int32_t> ids;
-        for (std::string_view s : Split(part, '|')) ids.insert(ReadInt(s));
+        for (std::string_view s : SplitRecord(part, '|')) ids.insert(ReadInt(s));
         set = ids;
         for (std::int32_t id : ids) {
             auto it = map.find(id);
@@ -303,8 +289,8 @@ void ComponentManager::IncorporateComponentManagerData(std::string_view record) 
                    [](world::World& w) { w.RemovePreviewObjects(); });
     // Grids and worlds made at run time in an earlier run are made again, before any record is read.
     if (parts[2] != "X")
-        for (std::string_view entry : Split(parts[2], '/')) {
-            const std::vector<std::string_view> f = Split(entry, '|');
+        for (std::string_view entry : SplitRecord(parts[2], '/')) {
+            const std::vector<std::string_view> f = SplitRecord(entry, '|');
             if (f.size() < 2) throw world::InvalidSaveDataException("A saved run-time Active Grid has no prototype.");
             const std::int32_t id = ReadInt(f[0]), n = ReadInt(f[1]);
             RemoveDuplicateGridIfOneExist(id);
@@ -313,8 +299,8 @@ void ComponentManager::IncorporateComponentManagerData(std::string_view record) 
             CreateActiveGrid_Internal(id, n, true);
         }
     if (parts[3] != "X")
-        for (std::string_view entry : Split(parts[3], '/')) {
-            const std::vector<std::string_view> f = Split(entry, '|');
+        for (std::string_view entry : SplitRecord(parts[3], '/')) {
+            const std::vector<std::string_view> f = SplitRecord(entry, '|');
             if (f.size() < 2) throw world::InvalidSaveDataException("A saved run-time World has no prototype.");
             const std::int32_t id = ReadInt(f[0]), n = ReadInt(f[1]);
             RemoveDuplicateWorldIfOneExist(id);

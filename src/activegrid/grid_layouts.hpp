@@ -22,6 +22,11 @@ public:
     void ReassignActiveGridCellIndexesUsingCellPlayerIsIn(Cell cellPlayerIsIn) override;
     void ReassignActiveGridCellIndexesUsingPrimaryCell(Cell primaryCell) override;
     void Shift(GridAxis axis, std::int32_t step) override;
+    Cell PrimaryCellOfBlock() const override { return Block().FirstCellInGroup(); }
+    std::int32_t ColumnsInUse() const override { return Block().Columns(); }
+    std::int32_t RowsInUse() const override { return Block().Rows(); }
+    std::int32_t LayersInUse() const override { return Block().Layers(); }
+    std::int32_t DistanceFromInnerArea(Cell cell) const override { return Block().GetDistanceFromInnerGrid(cell); }
 
 private:
     OuterRingActiveGridCells& Block() const;

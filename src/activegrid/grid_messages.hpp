@@ -22,6 +22,11 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+class ArgumentOutOfRangeException : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
 /// "OPERATION call on Active Grid with ID N failed." followed by the reason, which brings its own spacing.
 inline std::string Refusal(std::string_view operation, std::int32_t id, std::string_view reason) {
     return fmt::format("{} call on Active Grid with ID {} failed.{}", operation, id, reason);

@@ -6,16 +6,6 @@ namespace activegrid {
 
 namespace {
 
-/// Empties both request lists however the world calls end.
-struct ClearLists {
-    std::vector<Cell>& add;
-    std::vector<Cell>& remove;
-    ~ClearLists() {
-        add.clear();
-        remove.clear();
-    }
-};
-
 float SizeOf(world::World& w, GridAxis axis, std::int32_t index) {
     world::WorldGrid& g = *w.WorldGrid();
     switch (axis) {
@@ -101,7 +91,7 @@ void OuterRingGridLogic::Shift(GridAxis axis, std::int32_t step) {
     if (axis == GridAxis::Layer && !block.IsThreeDimensional()) throw std::bad_cast();
     ActiveGridState& s = parent_.activeGridState;
     if (s.cellObjectsLoaded) {
-        ClearLists clear{parent_.cellsToAddUsersTo_, parent_.cellsToRemoveUsersFrom_};
+        const ScratchListsScope scratch(parent_.cellsToAddUsersTo_, parent_.cellsToRemoveUsersFrom_);
         block.GetFaceCells(axis, -step, parent_.cellsToRemoveUsersFrom_);
         block.ShiftCells(axis, step);
         block.GetFaceCells(axis, step, parent_.cellsToAddUsersTo_);

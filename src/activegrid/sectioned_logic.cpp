@@ -135,14 +135,7 @@ void SectionedGridLogic::Shift(GridAxis axis, std::int32_t step) {
     if (s.cellObjectsLoaded) {
         std::vector<Cell>& add = parent_.cellsToAddUsersTo_;
         std::vector<Cell>& remove = parent_.cellsToRemoveUsersFrom_;
-        struct Clear {
-            std::vector<Cell>& a;
-            std::vector<Cell>& r;
-            ~Clear() {
-                a.clear();
-                r.clear();
-            }
-        } clear{add, remove};
+        const ScratchListsScope scratch(add, remove);
         intoNextCell = block.ShiftSection(axis, step, &remove, &add);
         if (!remove.empty()) {
             parent_.world->AddCellUsers_ZeroBased(add);

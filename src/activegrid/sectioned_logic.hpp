@@ -72,6 +72,11 @@ public:
     void ReassignActiveGridCellIndexesUsingCellPlayerIsIn(Cell cellPlayerIsIn) override;
     void ReassignActiveGridCellIndexesUsingPrimaryCell(Cell primaryCell) override;
     void Shift(GridAxis axis, std::int32_t step) override;
+    Cell PrimaryCellOfBlock() const override { return Block().FirstCellInInnerArea(); }
+    std::int32_t ColumnsInUse() const override { return 0; }
+    std::int32_t RowsInUse() const override { return 0; }
+    std::int32_t LayersInUse() const override { return 0; }
+    std::int32_t DistanceFromInnerArea(Cell) const override { return -1; }
 
 private:
     SectionedGridCells& Block() const;

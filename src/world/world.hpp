@@ -235,6 +235,7 @@ public:
 private:
     /// A world removed with its scene lets go of its sub-controller.
     void OnDestroy() override;
+    void OnEnable() override;
     struct UserSlot {
         LiveRef<IWorldUser> user;
         explicit operator bool() const { return static_cast<bool>(user); }
@@ -256,7 +257,16 @@ private:
     static engine::Routine WaitForBatch(engine::Ref<World> world, std::uint64_t target, std::uint64_t failures);
     static engine::Routine QueueAndWait(engine::Ref<World> world, std::vector<Cell> cells, bool add, bool oneBased,
                                         const char* operation);
-    static engine::Routine TakeWorld(engine::Ref<World> world);
+    /// The loop's `update` flag as one routine holds it; given back when the holder's frame ends, however it ends.
+    struct Hold {
+        engine::Ref<World> world;
+        bool held = false;
+        explicit Hold(engine::Ref<World> w) : world(w) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold();
+    };
+    static engine::Routine TakeWorld(Hold& hold);
 
     bool CheckForPreparedness(CellOriginUpdateType type);
     engine::Routine CarryOutWorldShift();

@@ -89,6 +89,11 @@ engine::Decoded DecodeGrid(const std::vector<unsigned char>& bytes, const std::s
         !ReadEnum(j, "cellObjectType", std::array{"Hollin_Terrain", "Other_Has_Renderer", "Other_No_Renderer"},
                   grid->cellObjectType, error))
         return {nullptr, error};
+    // Every cell index is wrapped by these counts: a grid without cells on an axis has nothing to wrap to.
+    if (grid->rows < 1) return {nullptr, "field 'rows': must be at least 1"};
+    if (grid->columns < 1) return {nullptr, "field 'columns': must be at least 1"};
+    if (grid->worldType == WorldType::Three_Dimensional && grid->layers < 1)
+        return {nullptr, "field 'layers': must be at least 1 on a three-dimensional grid"};
     return {grid, {}};
 }
 

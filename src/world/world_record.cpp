@@ -2,47 +2,20 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 
 #include "engine/scene/engine.hpp"
 #include "world/errors.hpp"
+#include "world/record_text.hpp"
 #include "world/world.hpp"
 
 namespace world {
 
 namespace {
 
-/// Seven significant digits, a capital E for large and small magnitudes, never the locale: 1500, -0.25, 1.5E+07.
-void AppendNumber(std::string& out, float v) { fmt::format_to(std::back_inserter(out), "{:.7G}", v); }
-
-std::optional<std::int32_t> ReadInt(std::string_view s) {
-    std::int32_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
-std::optional<float> ReadFloat(std::string_view s) {
-    float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 [[noreturn]] void Invalid(std::int32_t worldID, const char* why) {
     throw InvalidSaveDataException(fmt::format("The saved record of the World with ID {} {}.", worldID, why));
 }
-
-/// Gives the world back to the loop when a routine holding it ends, however it ends.
-struct Release {
-    engine::Ref<World> world;
-    bool* flag;
-    ~Release() {
-        if (world) *flag = true;
-    }
-};
 
 }  // namespace
 
@@ -51,11 +24,11 @@ void World::AppendPersistentDataToStringBuilder(std::string& b) const {
                    oneBasedOriginCellLayer - 1);
     b += GroupName();
     b += '/';
-    AppendNumber(b, worldOrigin.x);
+    AppendRecordNumber(b, worldOrigin.x);
     b += '/';
-    AppendNumber(b, worldOrigin.y);
+    AppendRecordNumber(b, worldOrigin.y);
     b += '/';
-    AppendNumber(b, worldOrigin.z);
+    AppendRecordNumber(b, worldOrigin.z);
 }
 
 std::string World::GetPersistentStringSaveData(std::string* builder) const {
@@ -69,19 +42,13 @@ std::string World::GetPersistentStringSaveData(std::string* builder) const {
 std::string World::GetPersistentStringSaveData() const { return GetPersistentStringSaveData(nullptr); }
 
 void World::SetStateFromSaveData(std::string_view saveData) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t at = saveData.find('/', start);
-        parts.push_back(saveData.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
+    const std::vector<std::string_view> parts = SplitRecord(saveData, '/');
     if (parts.size() < 4) Invalid(worldID, "is too short");
     // Everything is read before anything changes.
     std::optional<Cell> originCell;
     if (!ignoreOriginCellInPersistentData_) {
-        const auto row = ReadInt(parts[0]), column = ReadInt(parts[1]);
-        const auto layer = IsWorld3D() ? ReadInt(parts[2]) : std::optional<std::int32_t>(0);
+        const auto row = ParseRecordInt(parts[0]), column = ParseRecordInt(parts[1]);
+        const auto layer = IsWorld3D() ? ParseRecordInt(parts[2]) : std::optional<std::int32_t>(0);
         constexpr auto top = std::numeric_limits<std::int32_t>::max();
         if (!row || !column || !layer || *row == top || *column == top || *layer == top)
             Invalid(worldID, "holds an origin cell that is not a number in range");
@@ -94,7 +61,8 @@ void World::SetStateFromSaveData(std::string_view saveData) {
     std::optional<engine::Vector3> origin;
     if (!ignoreWorldOriginInPersistentData_ && parts.size() >= 7) {
         const std::size_t at = parts.size() - 3;
-        const auto x = ReadFloat(parts[at]), y = ReadFloat(parts[at + 1]), z = ReadFloat(parts[at + 2]);
+        const auto x = ParseRecordFloat(parts[at]), y = ParseRecordFloat(parts[at + 1]),
+                   z = ParseRecordFloat(parts[at + 2]);
         if (!x || !y || !z) Invalid(worldID, "holds a world origin that is not a finite number");
         origin = engine::Vector3{*x, *y, *z};
     }
@@ -122,10 +90,19 @@ void World::RemovePreviewObjects() {
     previewCellObjects.reset();
 }
 
-engine::Routine World::TakeWorld(engine::Ref<World> ref) {
-    // One holder at a time: the flag is tested and taken in one step, then the loop is waited out.
+World::Hold::~Hold() {
+    if (World* w = world.TryGet(); w && held) w->update_ = true;
+}
+
+engine::Routine World::TakeWorld(Hold& hold) {
+    // One holder at a time: the flag is tested and taken in one step, then the loop is waited out. The hold lives
+    // in the holder's frame, so the flag goes back however the holder ends, during these waits included.
+    const engine::Ref<World> ref = hold.world;
     for (World* w = ref.TryGet(); w && !w->update_; w = ref.TryGet()) co_yield engine::NextFrame{};
-    if (World* w = ref.TryGet()) w->update_ = false;
+    if (World* w = ref.TryGet()) {
+        w->update_ = false;
+        hold.held = true;
+    }
     for (World* w = ref.TryGet(); w && w->state_ >= WorldState::ProcessingRequest; w = ref.TryGet())
         co_yield engine::NextFrame{};
 }
@@ -156,10 +133,10 @@ engine::Routine World::ChangeGroupNameRoutine(engine::Ref<World> ref, std::strin
             co_yield engine::NextFrame{};
         }
     }
-    co_await TakeWorld(ref);
+    Hold hold{ref};
+    co_await TakeWorld(hold);
     w = ref.TryGet();
     if (!w) co_return;
-    Release release{ref, &w->update_};
     w->groupName_ = std::move(name);
     co_await w->cellController_->RefreshWorldWithNewGroupNameObjects();
 }
@@ -176,10 +153,10 @@ engine::Routine World::RemoveAllRoutine(engine::Ref<World> ref) {
     World* w = ref.TryGet();
     if (!w) co_return;
     w->RequireInitialized("RemoveAllCellUsersAndCellObjects");
-    co_await TakeWorld(ref);
+    Hold hold{ref};
+    co_await TakeWorld(hold);
     w = ref.TryGet();
     if (!w) co_return;
-    Release release{ref, &w->update_};
     w->addRequestBuffer_.Clear();
     w->removeRequestBuffer_.Clear();
     w->cellsToAddUsersTo_.clear();
@@ -194,9 +171,11 @@ engine::Routine World::DestroyRoutine(engine::Ref<World> ref) {
     World* w = ref.TryGet();
     if (!w) co_return;
     w->persistent = false;
-    co_await TakeWorld(ref);
+    Hold hold{ref};
+    co_await TakeWorld(hold);
     w = ref.TryGet();
     if (!w) co_return;
+    hold.held = false;  // a world that is going away is never given back to its loop
     // Grids blocked for a shift that will never run are let go before they hear the world is gone.
     w->ReleaseBlockedGrids();
     w->users_.ForEachRegistrant([](std::int32_t, UserSlot* slot) {

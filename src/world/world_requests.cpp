@@ -109,8 +109,21 @@ void World::UpdateLoadCushion(float newLoadCushion) {
     if (newLoadCushion > 0) waitForSeconds_ = newLoadCushion;
 }
 
+void World::OnEnable() {
+    // A loop ended by hiding the world left it idle with its requests queued: take them up again.
+    if (IsInitialized()) AwakeFromIdle();
+}
+
 engine::Routine World::UpdateLoop() {
-    // The loop never touches `update`: a routine holding the world keeps it until it lets go.
+    // The loop never touches `update`: a routine holding the world keeps it until it lets go. Ended early (the
+    // world hidden, in whatever state), it leaves the world idle, so that showing it again starts a new one.
+    struct BackToIdle {
+        engine::Ref<World> world;
+        bool ended = false;
+        ~BackToIdle() {
+            if (World* w = world.TryGet(); w && !ended) w->state_ = WorldState::Idle;
+        }
+    } idle{engine::Ref<World>(this)};
     state_ = WorldState::WaitingForRequest;
     for (;;) {
         if (!update_) {
@@ -124,6 +137,7 @@ engine::Routine World::UpdateLoop() {
                 continue;
             }
             state_ = WorldState::Idle;
+            idle.ended = true;
             co_return;
         }
         state_ = WorldState::ProcessingRequest;

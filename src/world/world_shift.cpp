@@ -11,9 +11,19 @@ namespace world {
 
 namespace {
 
-/// Steps a participant's routine while the participant lives; at once, or passing its waits up.
-engine::Routine CompleteWhileAlive(LiveRef<IWorldShiftParticipant> grid, engine::Routine r, bool atOnce) {
-    while (grid && r.Step()) {
+/// Steps a participant's routine while the participant lives; at once, or passing its waits up. A participant that
+/// fails ends only its own completion, logged: the shift and the world's loop go on.
+engine::Routine CompleteWhileAlive(engine::Log& log, LiveRef<IWorldShiftParticipant> grid, engine::Routine r,
+                                   bool atOnce) {
+    for (;;) {
+        bool running = false;
+        try {
+            running = grid && r.Step();
+        } catch (const std::exception& e) {
+            log.Error(std::string("A user of the world failed to complete a world shift: ") + e.what());
+            co_return;
+        }
+        if (!running) co_return;
         if (!atOnce) co_yield engine::Wait(r.CurrentWait());
     }
 }
@@ -43,7 +53,7 @@ void World::ReleaseBlockedGrids() {
             const LiveRef<IWorldShiftParticipant> grid = usersPreparedForOriginCellChange_[i];
             if (!grid) continue;
             grid->WorldShiftCommencing({});
-            CompleteWhileAlive(grid, grid->WorldShiftComplete(Cell()), true).RunToEnd();
+            CompleteWhileAlive(GetEngine().GetLog(), grid, grid->WorldShiftComplete(Cell()), true).RunToEnd();
         }
     usersPreparedForOriginCellChange_.clear();
     usersUnpreparedForOriginCellChange_.clear();
@@ -177,9 +187,9 @@ engine::Routine World::CarryOutWorldShift() {
         const LiveRef<IWorldShiftParticipant> grid = usersPreparedForOriginCellChange_[i];
         if (!grid) continue;  // destroyed during the shift
         if (atOnce)
-            CompleteWhileAlive(grid, grid->WorldShiftComplete(reset), true).RunToEnd();
+            CompleteWhileAlive(GetEngine().GetLog(), grid, grid->WorldShiftComplete(reset), true).RunToEnd();
         else
-            co_await CompleteWhileAlive(grid, grid->WorldShiftComplete(reset), false);
+            co_await CompleteWhileAlive(GetEngine().GetLog(), grid, grid->WorldShiftComplete(reset), false);
     }
     usersPreparedForOriginCellChange_.clear();
     if (!atOnce) co_await RunControllerPass(cellController_->RemovePreShiftWorld());

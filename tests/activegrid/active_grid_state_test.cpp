@@ -104,7 +104,7 @@ TEST(GridRecord, DamagedRecordsAreRefusedWhole) {
         "1/3/x/2/1/4/-2/X/0/1/0/True/True/True/False/0",            // not a number
         "0/3/3/2/1/4/-2/X/0/1/0/True/True/True/False/0",            // no layers
         "1/3/3/-1/1/4/-2/X/0/1/0/True/True/True/False/0",           // negative ring
-        "1000/1000/1000/0/1/4/-2/X/0/1/0/True/True/True/False/0",   // absurdly large block
+        "1/1024/1024/1/1/4/-2/X/0/1/0/True/True/True/False/0",      // absurdly large block
         "1/3/3/2/1/99999999999/-2/X/0/1/0/True/True/True/False/0",  // overflows
         "1/3/3/2/1/4/-2/X/0/1/0/Yes/True/True/False/0",             // not a flag
         "1/3/3/2/1/4/-2/X/0/1/0/True/True/True/False/nan",          // offset not finite

@@ -246,6 +246,35 @@ TEST_F(Grid, AWorldShiftMovesASharedPlayerOnceAndSurvivesAFailingMover) {
     EXPECT_TRUE(a.boundaryMonitor->FindUser(0)->Enabled());
 }
 
+// A shift's subscribers hear of it on a free grid; one that throws ends neither the shift nor the world's loop, and
+// the next shift runs.
+TEST_F(Grid, AWorldShiftHeardByAThrowingSubscriberStillEndsAndTheNextOneRuns) {
+    MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
+    w->Initialize(&manager);
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*w));
+    std::vector<bool> freeWhenHeard;
+    const auto hear = [&] {
+        freeWhenHeard.push_back(!g.IsBusy() && g.IsReadyForWorldShiftPreparation());
+        throw std::runtime_error("a subscriber failed");
+    };
+    g.PlayerMovedByGrid.Subscribe([&](ActiveGrid&, const PlayerMovedByGridEventArgs&) { hear(); });
+    g.CellPlayerIsInChanged.Subscribe([&](ActiveGrid&, const CellPlayerIsInChangedEventArgs&) { hear(); });
+    for (const float x : {1150.0f, -1050.0f}) {
+        freeWhenHeard.clear();
+        g.player->transform.SetPosition({x, 0, 150});
+        Frames(10);
+        ASSERT_TRUE(Settle(*w)) << x;
+        EXPECT_EQ(g.player->transform.Position().x, 50) << x;
+        EXPECT_FALSE(g.IsBusy()) << x;
+        EXPECT_FALSE(w->IsOriginCellUpdateInProgress()) << x;
+        ASSERT_FALSE(freeWhenHeard.empty()) << x;
+        EXPECT_EQ(std::count(freeWhenHeard.begin(), freeWhenHeard.end(), true), std::ssize(freeWhenHeard)) << x;
+    }
+}
+
 /// A mover that moves the player a frame after it is asked and never says that it has.
 struct SilentMover final : PlayerMover {
     bool PlayerMoved() const override { return false; }

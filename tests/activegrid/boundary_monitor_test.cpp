@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/frame_runner.hpp"
 #include "engine/scene/engine.hpp"
 
 namespace activegrid {
@@ -17,7 +18,7 @@ using world::Boundary;
 using world::BoundaryCrossed;
 constexpr auto XZ = world::WorldType::Two_Dimensional_On_XZ_Axes;
 
-class Monitor : public ::testing::Test {
+class Monitor : public ::testing::Test, public testing_support::FrameRunner {
 protected:
     std::unique_ptr<engine::Engine> engine;
     BoundaryMonitor* monitor = nullptr;
@@ -34,12 +35,8 @@ protected:
         monitor = &engine->CreateObject("Monitor").AddComponent<BoundaryMonitor>();
         player = &engine->CreateObject("Player");
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ++frame;
-            engine->RunFrame(1.0f / 60);
-        }
-    }
+    engine::Engine& RunnerEngine() override { return *engine; }
+    void BeforeFrame() override { ++frame; }
     std::int32_t RegisterBoth(bool dynamic, bool stat) {
         const std::int32_t id = monitor->Register(
             player, &box,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../support/frame_runner.hpp"
 #include "activegrid/character_motor.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/colliders.hpp"
@@ -62,7 +63,7 @@ struct Player {
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-class Course : public ::testing::Test {
+class Course : public ::testing::Test, public testing_support::FrameRunner {
 protected:
     engine::Engine engine;
     engine::Input& input = engine.Get<engine::Input>();
@@ -87,9 +88,8 @@ protected:
         o.transform.SetPosition(feet + Vector3{0, 1.01f, 0});
         return Player::On(o);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kStep);
-    }
+    engine::Engine& RunnerEngine() override { return engine; }
+    float FrameStep() const override { return kStep; }
     /// The highest the feet get within `frames` frames.
     float Peak(const Player& p, int frames) {
         float best = p.Feet().y;

@@ -1,5 +1,6 @@
 // Claiming and releasing an active grid's cells, its deferred monitoring switches, and resizing its block.
 
+#include "activegrid/grid_messages.hpp"
 #include "grid_fixture.hpp"
 
 namespace activegrid {
@@ -109,6 +110,46 @@ TEST_F(Loading, AMonitoringSwitchOnABusyGridWaitsForTheActionToEnd) {
     EXPECT_TRUE(inner.monitoringInProgress);
 }
 
+// What the record's reader refuses is refused at the change, before it is stored and saved: a block without inner
+// cells, a negative ring (whose cells would be read past the block's end), or one too large to stream. Layers count
+// only on worlds that have them.
+TEST_F(Loading, ResizingRefusesWhatTheRecordCouldNotReadBack) {
+    MakeWorld2D();
+    w->worldID = 3;
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*w));
+    const std::string before = g.GetPersistentStringSaveData();
+    const std::vector<Cell> cells = ActiveCells();
+    const struct {
+        int layers, rows, columns, ring;
+    } refused[] = {{0, 3, 3, 1}, {1, 0, 3, 1}, {1, 3, 3, -1}, {1, 1024, 1024, 1}, {1, 1025, 1, 0}};
+    for (const auto& c : refused) {
+        const std::string m =
+            Message([&] { g.TryChangeGridDimensions(ActiveGridDimensions(c.layers, c.rows, c.columns, c.ring)); });
+        EXPECT_EQ(m.rfind("TryChangeGridDimensions call on Active Grid with ID 0 failed. ", 0), 0u) << m;
+        EXPECT_EQ(g.GetPersistentStringSaveData(), before) << c.layers << c.rows << c.columns << c.ring;
+    }
+    Frames(4);
+    EXPECT_EQ(ActiveCells(), cells);
+
+    // A two-dimensional block of 1024 layers has one layer of 3 x 3 cells: allowed, and its record reads back.
+    g.TryChangeGridDimensions(ActiveGridDimensions(1024, 1, 1, 1));
+    ActiveGrid& restored = MakeGrid(engine::Vector3{150, 0, 150});
+    restored.SetStateFromSaveData(g.GetPersistentStringSaveData(),
+                                  [&](std::int32_t id) { return id == 3 ? w : nullptr; });
+    EXPECT_EQ(restored.activeGridState.innerLayers, 1024);
+    restored.Initialize(&manager);
+    EXPECT_EQ(restored.GetColumnsInUse() * restored.GetRowsInUse() * restored.GetLayersInUse(), 9);
+
+    // Scene settings the record could not read back stop the grid from starting at all.
+    ActiveGrid& unreadable = MakeGrid(engine::Vector3{150, 0, 150});
+    unreadable.activeGridState.outerRingWidth = -1;
+    EXPECT_THROW(unreadable.Initialize(&manager), ArgumentOutOfRangeException);
+    EXPECT_FALSE(unreadable.IsInitialized());
+}
+
 TEST_F(Loading, ResizingReanchorsOnThePlayersCellAndKeepsSharedCells) {
     MakeWorld2D();
     ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
@@ -158,6 +199,27 @@ TEST_F(Origin, ANewOriginCellRenumbersTheBlockAroundThePlayerAndWaitsForTheWorld
     ASSERT_TRUE(Settle(*w));
     EXPECT_EQ(ActiveCells().size(), 9u);
     EXPECT_EQ(ActiveCells().front(), world::Cell(2, 2));
+}
+
+// An origin change dropped once it has let the old block go gives back the new one too: the grid holds nothing,
+// rather than counting as loaded on cells its block does not name.
+TEST_F(Origin, AChangeDroppedWhileItWaitsForTheWorldLeavesTheGridHoldingNothing) {
+    for (const world::Cell cell : {world::Cell(1, 1, 1), world::Cell(3, 3, 1)}) {
+        engine.reset();
+        MakeWorld2D();
+        ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+        g.Initialize(&manager);
+        g.TryLoadCellObjects();
+        ASSERT_TRUE(Settle(*w));
+        engine::Routine change = g.TryMakeCellOriginCell(cell, true, false, std::nullopt, false, 0, false);
+        ASSERT_TRUE(change.Step());
+        change = engine::Routine();
+        ASSERT_TRUE(Settle(*w));
+        EXPECT_FALSE(g.IsBusy()) << cell.row;
+        EXPECT_FALSE(g.AreCellUsersLoaded()) << cell.row;
+        EXPECT_TRUE(ActiveCells().empty()) << cell.row;
+        EXPECT_TRUE(g.player->ActiveSelf()) << cell.row;
+    }
 }
 
 TEST_F(Origin, AGridThatHoldsNoCellsClaimsNoneAndASharedWorldIsRefused) {

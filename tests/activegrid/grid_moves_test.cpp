@@ -64,6 +64,119 @@ TEST_F(Moves, AMoveWaitingForTheCommandLoadsFirstAndSavesItsOutcome) {
     EXPECT_EQ(ActiveCells(), expected);
 }
 
+// Whoever hears how an action ended finds the grid free, ready for a world shift, and a subscriber that throws
+// leaves it so: the next action is not refused as busy.
+TEST_F(Moves, SubscribersHearTheOutcomeOnAFreeGridAndOneThatThrowsLeavesItFree) {
+    MakeWorld2D();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*w));
+    std::vector<std::string> heard;
+    const auto hear = [&](const char* what) {
+        heard.push_back(std::string(what) + (g.IsBusy() || !g.IsReadyForWorldShiftPreparation() ? " busy" : " free"));
+        throw std::runtime_error("a subscriber failed");
+    };
+    const auto drive = [&](engine::Routine r) {
+        try {
+            return Drive(r);
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+    };
+    g.CellPlayerIsInChanged.Subscribe([&](ActiveGrid&, const CellPlayerIsInChangedEventArgs&) { hear("cell"); });
+    ASSERT_TRUE(drive(g.TryMovePlayerToLocation({750, 0, 850}, false, false, false, false, 0)));
+    EXPECT_EQ(heard, std::vector<std::string>{"cell free"});
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_EQ(g.player->transform.Position(), (engine::Vector3{750, 0, 850}));
+
+    // The origin change moves the player and changes its cell at its very end.
+    heard.clear();
+    g.PlayerMovedByGrid.Subscribe([&](ActiveGrid&, const PlayerMovedByGridEventArgs&) { hear("moved"); });
+    ASSERT_TRUE(
+        drive(g.TryMakeCellOriginCell(w->OriginCell(), true, true, engine::Vector3{150, 0, 150}, false, 0, false)));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "moved free");
+    for (const std::string& h : heard) EXPECT_EQ(h.substr(h.find(' ')), " free") << h;
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_TRUE(g.player->ActiveSelf());
+
+    // Left with a throwing subscriber, the grid is off its world all the same.
+    heard.clear();
+    ASSERT_TRUE(drive(g.TryDesyncFromCurrentWorld(false)));
+    EXPECT_EQ(g.WorldSyncedTo(), nullptr);
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_EQ(w->GetNumberOfUsersRegistered(), 0);
+}
+
+// A quit while the sync waits for the new world's origin update comes back on the new world, not on none.
+TEST_F(Moves, ASyncWaitingForTheNewWorldsOriginUpdateSavesTheWorldItGoesTo) {
+    MakeWorld2D(world::WorldType::Two_Dimensional_On_XZ_Axes, true);
+    first = w;
+    first->worldID = 1;
+    MakeWorld2D(world::WorldType::Two_Dimensional_On_XZ_Axes, true);
+    second = w;
+    second->worldID = 2;
+    w = first;
+    first->Initialize(&manager);
+    second->Initialize(&manager);
+    second->performShiftActivationInSingleFrame = false;
+    world::testing::Participant slow;
+    slow.completeFrames = 60;
+    second->Register(slow);
+    engine::SceneObject& far = engine->CreateObject("Far");
+    far.transform.SetPosition({2500, 0, 0});
+    second->WorldShiftBoundaryCrossed(far);
+    for (int i = 0; i < 100 && !second->IsOriginCellUpdateInProgress(); ++i) Frames(1);
+    ASSERT_TRUE(second->IsOriginCellUpdateInProgress());
+
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    engine::Routine sync = g.TrySyncToNewWorldAroundPlayer(second, true, false, false, false, 0);
+    ASSERT_TRUE(sync.Step());
+    ASSERT_TRUE(second->IsOriginCellUpdateInProgress());
+    const auto worldField = [&] {
+        const std::string r = g.GetPersistentStringSaveData();
+        std::size_t at = 0;
+        for (int i = 0; i < 7; ++i) at = r.find('/', at) + 1;
+        return r.substr(at, r.find('/', at) - at);
+    };
+    EXPECT_EQ(worldField(), "2");
+    for (int i = 0; i < 400 && sync.Step(); ++i) {
+        Frames(1);
+        if (g.IsBusy()) EXPECT_EQ(worldField(), "2") << i;
+    }
+    ASSERT_TRUE(sync.Done());
+    EXPECT_EQ(g.WorldSyncedTo(), second);
+    EXPECT_EQ(worldField(), "2");
+}
+
+// A sync dropped while it waits for the old block's objects to go has let that block go: the grid stays on its
+// old world holding no cells, rather than counting as loaded on cells it no longer claims.
+TEST_F(Moves, ASyncDroppedWhileTheOldBlockGoesLeavesTheGridHoldingNothing) {
+    TwoWorlds();
+    ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});
+    g.persistent = false;
+    g.Initialize(&manager);
+    g.TryLoadCellObjects();
+    ASSERT_TRUE(Settle(*first));
+    bool heard = false;
+    g.WorldSyncedToChanged.Subscribe([&](ActiveGrid&, const WorldSyncedToChangedEventArgs&) { heard = true; });
+    engine::Routine sync = g.TrySyncToNewWorldAroundPlayer(second, false, false, true, false, 0);
+    for (int i = 0; i < 400 && !heard && sync.Step(); ++i) Frames(1);
+    ASSERT_FALSE(sync.Done());
+    sync = engine::Routine();
+    ASSERT_TRUE(Settle(*first));
+    ASSERT_TRUE(Settle(*second));
+    EXPECT_EQ(g.WorldSyncedTo(), first);
+    EXPECT_FALSE(g.IsBusy());
+    EXPECT_FALSE(g.AreCellUsersLoaded());
+    EXPECT_TRUE(CellsOf(*first).empty());
+    EXPECT_TRUE(CellsOf(*second).empty());
+    EXPECT_EQ(second->GetNumberOfUsersRegistered(), 0);
+}
+
 TEST_F(Moves, AMoveWithoutAMoverCountsThePlayerAsMovedAtOnce) {
     MakeWorld2D();
     ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150});

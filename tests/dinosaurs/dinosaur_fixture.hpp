@@ -38,7 +38,7 @@ using engine::Vector3;
 
 inline constexpr float kStep = 0.02f;  // one physics step a frame
 
-class DinosaurTest : public ::testing::Test {
+class DinosaurTest : public ::testing::Test, public testing_support::FrameRunner {
 public:
     /// Makes the engine, the ground and one dinosaur of type T (`rap_cs`), standing at `at`.
     /// `dress` adds to the dinosaur before it wakes.
@@ -80,16 +80,15 @@ public:
     int Parameter(const char* name) { return Anim().GetInteger(name); }
 
     void Hold(const std::vector<KeyCode>& keys) { env_->engine->Get<engine::Input>().SetHeldKeys(keys); }
-    /// Runs frames of one physics step each; records the sounds that began.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            env_->engine->RunFrame(kStep);
-            for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
-                if (v.id > lastVoice_) {
-                    lastVoice_ = v.id;
-                    played_.push_back(ClipName(v));
-                }
-        }
+    // Frames of one physics step each; the sounds that began are recorded.
+    engine::Engine& RunnerEngine() override { return *env_->engine; }
+    float FrameStep() const override { return kStep; }
+    void AfterFrame() override {
+        for (const engine::Voice& v : env_->engine->Get<engine::Audio>().Voices())
+            if (v.id > lastVoice_) {
+                lastVoice_ = v.id;
+                played_.push_back(ClipName(v));
+            }
     }
     /// Runs frames until the current state is `state` (with the prefix left off); false after `limit` frames.
     bool Until(const std::string& state, int limit = 600) {

@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-struct ProgramEngine {
+struct ProgramEngine : FrameRunner {
     TestEngine test;
     TempFolder data;
     int memoryMegabytes = 4096;
@@ -45,7 +45,9 @@ struct ProgramEngine {
         if (!c) throw std::runtime_error("no component on " + object);
         return *c;
     }
-    void Frames(int n, float dt = 1.0f / 60.0f) { test.Frames(n, dt); }
+
+protected:
+    engine::Engine& RunnerEngine() override { return *test.engine; }
 };
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/engine.hpp"
+#include "support/frame_runner.hpp"
 
 namespace testing_support {
 
@@ -41,7 +42,7 @@ private:
 };
 
 /// An engine over a temporary content folder, with its log kept for assertions.
-struct TestEngine {
+struct TestEngine : FrameRunner {
     TempFolder content;
     std::string log;  // before the engine, which may log while it shuts down
     std::unique_ptr<engine::Engine> engine;
@@ -53,9 +54,9 @@ struct TestEngine {
         engine->GetLog().SetSink([this](engine::LogLevel, std::string_view m) { (log += m) += '\n'; });
         return *engine;
     }
-    void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) engine->RunFrame(dt);
-    }
+
+protected:
+    engine::Engine& RunnerEngine() override { return *engine; }
 };
 
 }  // namespace testing_support

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "../support/frame_runner.hpp"
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -64,7 +65,7 @@ struct ParticipantComponent final : engine::Component, Participant {};
 enum class SubKind { NonPooling, Pooling };
 enum class LoaderKind { Prefab, PrefabAsync, Scene, AsyncScene, AssetBundle };
 
-class WorldTest : public ::testing::Test {
+class WorldTest : public ::testing::Test, public testing_support::FrameRunner {
 protected:
     std::filesystem::path dir;
     std::unique_ptr<engine::Engine> engine;
@@ -173,9 +174,7 @@ protected:
         return MakeWorld(std::move(grid), sub, loader, [](World&, PrimaryCellObjectSubController&) {});
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->RunFrame(1.0f / 60);
-    }
+    engine::Engine& RunnerEngine() override { return *engine; }
     /// Runs frames until the routine ends; false if it did not within `limit` frames.
     bool Drive(engine::Routine& r, int limit = 2000) {
         // The routine runs on a host component so that it resumes at the frame's routine point.

@@ -129,6 +129,34 @@ TEST_F(WorldLoop, RequestsStayQueuedOnAWorldWithoutUsers) {
     EXPECT_EQ(w->GetWorldState(), WorldState::Idle);
 }
 
+// Hiding the world ends its loop in the middle of a pass; shown again, it takes up what was queued and later
+// requests' waiters end.
+TEST_F(WorldLoop, AWorldHiddenInTheMiddleOfAPassWorksAgainOnceShown) {
+    Make();
+    w->AddCellUsers({Cell(1, 1)});
+    Frames(1);
+    ASSERT_EQ(w->GetWorldState(), WorldState::ProcessingRequest);
+    w->Object().SetActive(false);
+    Frames(2);
+    w->Object().SetActive(true);
+    engine::Routine load = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(2, 2)});
+    ASSERT_TRUE(Drive(load, 300));
+    EXPECT_EQ(Users(Cell(0, 0)), 1);
+    EXPECT_EQ(Users(Cell(1, 1)), 1);
+    // A waiter left over from before the hiding ends too, once the world is shown.
+    w->AddCellUsers({Cell(3, 3)});
+    w->Object().SetActive(false);
+    engine::Routine waiter = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({});
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waiter.Step());
+        Frames(1);
+    }
+    w->Object().SetActive(true);
+    for (int i = 0; i < 300 && waiter.Step(); ++i) Frames(1);
+    EXPECT_TRUE(waiter.Done());
+    EXPECT_EQ(Users(Cell(2, 2)), 1);
+}
+
 TEST_F(WorldLoop, StartingCellsAreActivatedWithinOneCall) {
     Make();
     testing::Manager manager;

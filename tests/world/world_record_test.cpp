@@ -141,6 +141,23 @@ TEST_F(WorldRecord, ALoopWokenDuringAHoldWaitsForItsEnd) {
     EXPECT_EQ(CellObjects(*w)[0]->name, "Forest_1_1");
 }
 
+// A holder ended while it waits for the loop to finish its pass gives the world back all the same.
+TEST_F(WorldRecord, AHolderEndedWhileItWaitsGivesTheWorldBack) {
+    Make();
+    for (bool renaming : {true, false}) {
+        w->AddCellUsers({Cell(1, 1)});
+        Frames(1);
+        ASSERT_EQ(w->GetWorldState(), WorldState::ProcessingRequest);
+        engine::Routine hold = renaming ? w->ChangeGroupName("Forest", true) : w->RemoveAllCellUsersAndCellObjects();
+        ASSERT_TRUE(hold.Step());
+        EXPECT_FALSE(w->UpdateAllowed()) << renaming;
+        hold = engine::Routine();
+        EXPECT_TRUE(w->UpdateAllowed()) << renaming;
+        engine::Routine load = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(2, 2)});
+        ASSERT_TRUE(Drive(load, 300)) << renaming;
+    }
+}
+
 TEST_F(WorldRecord, SecondHolderWaitsForTheFirst) {
     Make();
     engine::Routine load = w->AddCellUsersAndWaitForCellObjectsToBeLoaded({Cell(1, 1), Cell(1, 2), Cell(1, 3)});

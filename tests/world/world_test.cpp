@@ -201,6 +201,30 @@ TEST_F(WorldTest, AWorldPlacedInASceneStreamsItsGridFromTheContent) {
     EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
+// A grid of no rows or no columns has no cell to wrap to: it is refused when its file is read, not at the first
+// remainder taken on it.
+TEST_F(WorldTest, AGridFileWithoutRowsOrColumnsIsRefusedNamingTheField) {
+    std::filesystem::create_directories(dir / "grids");
+    const struct {
+        const char* grid;
+        const char* fields;
+        const char* field;
+    } cases[] = {{"NoRows", R"("rows": 0, "columns": 2)", "'rows'"},
+                 {"NoColumns", R"("rows": 2, "columns": -1)", "'columns'"},
+                 {"NoLayers", R"("rows": 2, "columns": 2, "layers": 0, "worldType": "Three_Dimensional")", "'layers'"}};
+    for (const auto& c : cases)
+        Write(fmt::format("grids/{}.json", c.grid),
+              fmt::format(R"({{{}, "rowLengths": [50], "columnWidths": [50], "layerHeights": [50]}})", c.fields));
+    MakeEngine();
+    for (const auto& c : cases) {
+        logged.clear();
+        EXPECT_EQ(engine->GetResources().Load<WorldGrid>(c.grid), nullptr) << c.grid;
+        ASSERT_EQ(logged.size(), 1u) << c.grid;
+        EXPECT_NE(logged[0].find(c.grid), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(c.field), std::string::npos) << logged[0];
+    }
+}
+
 // A grid file may name its naming convention; one that cannot be read costs a line and the default is used.
 TEST_F(WorldTest, AGridFileMayNameItsNamingConvention) {
     std::filesystem::create_directories(dir / "grids");

@@ -27,9 +27,18 @@ void DinoController::RotateDinosaurToQuaternion(engine::Quaternion target) {
     if (!isRotating_) Start(LerpDinosaurToQuaternion(target));
 }
 
+/// Ends the turn when its routine ends, whether by its hold or by being dropped with its object.
+struct DinoController::TurnEnd {
+    engine::Ref<DinoController> owner;
+    ~TurnEnd() {
+        if (DinoController* c = owner.TryGet()) c->isRotating_ = false;
+    }
+};
+
 engine::Routine DinoController::LerpDinosaurToQuaternion(engine::Quaternion target) {
     if (isRotating_) co_return;
     isRotating_ = true;
+    const TurnEnd end{engine::Ref<DinoController>(this)};
     engine::Transform& body = Object().transform;
     const engine::Quaternion start = engine::Quaternion::Euler(body.EulerAngles());
     for (float t = 0;;) {

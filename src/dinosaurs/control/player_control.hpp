@@ -38,6 +38,7 @@ protected:
     engine::Routine LerpDinosaurToQuaternion(engine::Quaternion target);
 
 private:
+    struct TurnEnd;
     bool isRotating_ = false;
 };
 

@@ -53,6 +53,22 @@ TEST_F(PlayerControlTest, ATurnTakesASecondAndHoldsOffOthersForAnother) {
     EXPECT_FALSE(control.IsRotating());
 }
 
+// A turn ended by hiding the dinosaur must not hold off every later turn, and with them the flyer's ceiling.
+TEST_F(PlayerControlTest, ATurnEndedByDeactivationLetsTheNextTurnRun) {
+    engine::SceneObject& dino = Spawn<rap_cs>();
+    auto& control = dino.AddComponent<DinoController>();
+    control.RotateDinosaurToQuaternion(engine::Quaternion::Euler(0, 90, 0));
+    Frames(10);
+    ASSERT_TRUE(control.IsRotating());
+    dino.SetActive(false);
+    EXPECT_FALSE(control.IsRotating());
+    dino.SetActive(true);
+    const engine::Quaternion target = engine::Quaternion::Euler(0, 180, 0);
+    control.RotateDinosaurToQuaternion(target);
+    Frames(61);
+    EXPECT_LT(AngleTo(target), 0.01f);
+}
+
 TEST_F(PlayerControlTest, ALimitWallTurnsTheDinosaurTowardsTheFixedPointAndWaterDoesNot) {
     engine::SceneObject& dino = Spawn<rap_cs>({20, 0, 0});
     Controller().AI = true;

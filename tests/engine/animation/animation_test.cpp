@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../support/frame_runner.hpp"
 #include "engine/animation/animation_components.hpp"
 #include "engine/animation/animation_controller.hpp"
 #include "engine/animation/animation_library.hpp"
@@ -69,7 +70,7 @@ constexpr const char* kRapGraph = R"({
   ]
 })";
 
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public ::testing::Test, public testing_support::FrameRunner {
 protected:
     AnimationTest() {
         static int runs = 0;
@@ -110,9 +111,8 @@ protected:
         return c;
     }
     Transform& Bone(const char* path) { return *engine_->Find("Dino")->transform.Find(path); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->RunFrame(kFrame);
-    }
+    Engine& RunnerEngine() override { return *engine_; }
+    float FrameStep() const override { return kFrame; }
 
     std::filesystem::path root_;
     std::unique_ptr<Engine> engine_;

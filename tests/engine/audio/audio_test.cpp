@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../support/frame_runner.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/device/preferences.hpp"
 
@@ -82,7 +83,7 @@ TEST(Wav, SamplesAreReadAndLiesRefused) {
     }
 }
 
-class Sound : public ::testing::Test {
+class Sound : public ::testing::Test, public testing_support::FrameRunner {
 protected:
     engine::Engine engine;
     engine::Audio& audio = engine.Get<engine::Audio>();
@@ -93,9 +94,8 @@ protected:
         c->samples.assign(static_cast<std::size_t>(seconds * 1000), 0.25f);
         return c;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(0.1f);
-    }
+    engine::Engine& RunnerEngine() override { return engine; }
+    float FrameStep() const override { return 0.1f; }
 };
 
 // A tap sound played twice in quick succession must be heard twice, not cut off.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/frame_runner.hpp"
 #include "engine/physics/character_controller.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/physics.hpp"
@@ -39,7 +40,7 @@ private:
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::Test, public testing_support::FrameRunner {
 protected:
     Engine engine;
     Physics& physics = engine.Get<Physics>();
@@ -62,9 +63,8 @@ protected:
         o.AddComponent<SphereCollider>().radius = 0.5f;
         return o;
     }
-    void Frames(int n, float seconds = kFrame) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(seconds);
-    }
+    Engine& RunnerEngine() override { return engine; }
+    float FrameStep() const override { return kFrame; }
 };
 
 TEST_F(PhysicsTest, RaysKeepToTheirLayersAndSkipTriggersUnlessAsked) {
