@@ -1,8 +1,13 @@
 #pragma once
-// Plays the engine's voices through OpenAL: one source per voice, its gain, pitch and place kept up to date.
+// Plays the engine's voices through OpenAL: one source per voice within hearing, its gain, pitch and place kept up
+// to date. The engine's gain already holds the fall-off with distance; OpenAL only pans a placed voice by its
+// direction from the listener.
 //
-// Gains above 1 are allowed up to the device's limit, so that a mixer level above 0 dB really is louder. The
-// loopback form renders into memory instead of a device, for tests that measure what would be heard.
+// Gains above 1 are allowed up to the device's limit, so that a mixer level above 0 dB really is louder, and a
+// limiter on the output keeps the mix within full scale (it delays the output by a millisecond to see peaks
+// coming). A voice that goes, stopped or with its scene, fades out over the next block the device mixes rather than
+// stopping mid-wave. The loopback form renders into memory instead of a device, for tests that measure what would
+// be heard.
 
 #include <cstdint>
 #include <memory>

@@ -217,5 +217,8 @@ struct Species {
 std::vector<std::string> Chain(std::string_view start, std::string_view stem, int first, int last);
 /// Joins lists of bones, in order.
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts);
+/// Every clip that a species' sounds name, water clips too, once each in the order they first appear: the names of
+/// the species' clip settings ("Smallstep", "Smallsplash", "Rap1").
+std::vector<std::string_view> ClipNames(const Species& species);
 
 }  // namespace dinosaurs

@@ -2,6 +2,7 @@
 
 #include "dinosaurs/species_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,18 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return out;
 }
 
+std::vector<std::string_view> ClipNames(const Species& species) {
+    std::vector<std::string_view> out;
+    auto add = [&](std::string_view clip) {
+        if (!clip.empty() && std::find(out.begin(), out.end(), clip) == out.end()) out.push_back(clip);
+    };
+    for (const Sound& s : species.sounds) {
+        for (std::string_view clip : s.clips) add(clip);
+        add(s.waterClip);
+    }
+    return out;
+}
+
 // Creation
 
 void SpeciesController::OnCreate() {
@@ -60,6 +73,7 @@ void SpeciesController::SetUp() {
     setUp_ = true;
     FindBones();
     FindCompanions();
+    LoadClips();
     Resolve();
     ApplyTextures();
     Object().transform.SetLocalScale({scale, scale, scale});
@@ -96,6 +110,12 @@ void SpeciesController::FindCompanions() {
     if (!source_) log.Error("{} of '{}': no AudioSource", TypeName(), DisplayName());
     keys_ = &e.Get<engine::TouchControls>();
     physics_ = &e.Get<engine::Physics>();
+}
+
+void SpeciesController::LoadClips() {
+    engine::Resources& resources = GetEngine().GetResources();
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (!clips_[i]) clips_[i] = LoadClip(resources, clipNames_[i]);
 }
 
 int SpeciesController::ResolveState(std::string_view name) const {
@@ -144,12 +164,14 @@ std::vector<SpeciesController::ResolvedRow> SpeciesController::ResolveRows(const
 }
 
 void SpeciesController::Resolve() {
-    engine::Resources& resources = GetEngine().GetResources();
+    auto clipIndex = [&](std::string_view clip) {
+        return static_cast<std::size_t>(std::find(clipNames_.begin(), clipNames_.end(), clip) - clipNames_.begin());
+    };
     for (const Sound& s : species_.sounds) {
         ResolvedSound& r = sounds_.emplace_back();
         r.sound = &s;
-        for (std::string_view clip : s.clips) r.clips.push_back(LoadClip(resources, clip));
-        if (!s.waterClip.empty()) r.water = LoadClip(resources, s.waterClip);
+        for (std::string_view clip : s.clips) r.clips.push_back(clipIndex(clip));
+        if (!s.waterClip.empty()) r.water = clipIndex(s.waterClip);
     }
     rows_ = ResolveRows(species_.rows);
     before_ = ResolveRows(species_.before);
@@ -269,10 +291,10 @@ void SpeciesController::Play(int sound, int step) {
     engine::Random& random = GetEngine().GetRandom();
     const std::shared_ptr<engine::AudioClip>* clip = nullptr;
     if (onwater_ && s.sound->waterClip.size()) {
-        clip = &s.water;
+        clip = &clips_[s.water];
     } else if (!s.clips.empty()) {
         const int pick = s.clips.size() > 1 ? random.Range(0, static_cast<int>(s.clips.size())) : 0;
-        clip = &s.clips[static_cast<std::size_t>(pick)];
+        clip = &clips_[s.clips[static_cast<std::size_t>(pick)]];
     }
     engine::AudioSource* source = source_.TryGet();
     float pitch = 1;

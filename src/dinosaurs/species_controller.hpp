@@ -87,8 +87,13 @@ public:
     int CurrentFrame() const { return static_cast<int>(currframe_); }
     int LastFrame() const { return static_cast<int>(lastframe_); }
 
+    /// The clip settings come first, one for each of `ClipNames`, each named by its clip; one that content leaves
+    /// unset is the content's clip of that name in "dinosaurs/sounds/" once the controller is set up.
     template <class T>
     static void DescribeSpecies(engine::Fields<T>& f) {
+        const std::vector<std::string_view> names = ClipNames(T::Of());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            f.template Field<std::shared_ptr<engine::AudioClip>>(names[i], [i](T& t) -> auto& { return t.clips_[i]; });
         f("skin", &T::skin)("eyes", &T::eyes)("scale", &T::scale)("BodySkin", &T::BodySkin)("EyesSkin", &T::EyesSkin)(
             "LodLevel", &T::LodLevel)("AI", &T::AI)
             .Property("infos", &T::Infos);
@@ -100,7 +105,8 @@ public:
     void PlaySound(std::string_view name, int step);
 
 protected:
-    explicit SpeciesController(const Species& species) : species_(species) {}
+    explicit SpeciesController(const Species& species)
+        : species_(species), clipNames_(ClipNames(species)), clips_(clipNames_.size()) {}
 
     void OnCreate() override;
     void OnStart() override;
@@ -151,8 +157,8 @@ private:
     };
     struct ResolvedSound {
         const Sound* sound;
-        std::vector<std::shared_ptr<engine::AudioClip>> clips;
-        std::shared_ptr<engine::AudioClip> water;
+        std::vector<std::size_t> clips;  // into `clips_`
+        std::size_t water = 0;
     };
     struct BoneBend {
         const Bend* bend;
@@ -163,6 +169,7 @@ private:
     void SetUp();
     void FindBones();
     void FindCompanions();
+    void LoadClips();
     void Resolve();
     std::vector<ResolvedRow> ResolveRows(const std::vector<Row>& rows);
     Range ResolveTests(const std::vector<When>& when);
@@ -195,6 +202,8 @@ private:
     bool IsCurrent(const std::vector<int>& states) const;
 
     const Species& species_;
+    const std::vector<std::string_view> clipNames_;
+    std::vector<std::shared_ptr<engine::AudioClip>> clips_;  // by `clipNames_`
     engine::Ref<engine::AnimationController> anim_;
     engine::Ref<engine::AudioSource> source_;
     engine::Ref<engine::LodGroup> lods_;

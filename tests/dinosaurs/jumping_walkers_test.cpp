@@ -6,6 +6,8 @@
 
 #include "dinosaur_fixture.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/scene/scene_reader.hpp"
 
 namespace dinosaurs::testing {
 namespace {
@@ -203,6 +205,36 @@ TEST_F(JumpingWalkers, ASoundPlaysOnlyOnItsStepAndOnlyTheFirstOfAStep) {
     s.PlaySound("Bite", step);
     EXPECT_EQ(newVoices(), (std::vector<std::string>{"Bite"}));
     EXPECT_EQ(s.LastFrame(), step);
+}
+
+// Every dinosaur took its sounds from fixed names, so that none could sound unlike the rest of its kind: the clips
+// are settings, each taken from the content under its own name unless a scene or template gives another.
+TEST_F(JumpingWalkers, EachClipIsASettingThatOneDinosaurCanHaveOfItsOwn) {
+    env_->content.Write("scenes/Pair.json", R"({"objects": [
+        {"name": "Own", "model": "dinosaurs/models/Rap", "components": [
+          {"type": "AnimationController", "controller": "Rap"}, {"type": "AudioSource"},
+          {"type": "rap_cs", "Bite": "dinosaurs/sounds/Swallow"}]},
+        {"name": "Plain", "model": "dinosaurs/models/Rap", "components": [
+          {"type": "AnimationController", "controller": "Rap"}, {"type": "AudioSource"}, {"type": "rap_cs"}]}]})");
+    Spawn<rap_cs>();  // writes the model and the clips
+    engine::Engine& e = *env_->engine;
+    ASSERT_TRUE(e.Scenes().LoadNow("Pair")) << env_->log;
+    Frames(30);
+    auto bite = [&](const char* name) {
+        auto& dino = *e.Find(name)->GetComponent<rap_cs>();
+        dino.PlaySound("Bite", dino.CurrentFrame());
+        std::string played = "nothing";
+        for (const engine::Voice& v : e.Get<engine::Audio>().Voices())
+            if (v.id > lastVoice_) std::tie(lastVoice_, played) = std::tuple(v.id, ClipName(v));
+        return played;
+    };
+    EXPECT_EQ(bite("Own"), "Swallow");
+    EXPECT_EQ(bite("Plain"), "Bite");
+    const std::string plain = engine::SceneReader::Describe(*e.Find("Plain"));
+    for (const char* setting :
+         {R"("Smallstep":"dinosaurs/sounds/Smallstep")", R"("Smallsplash":"dinosaurs/sounds/Smallsplash")",
+          R"("Rap1":"dinosaurs/sounds/Rap1")", R"("Rap6":"dinosaurs/sounds/Rap6")"})
+        EXPECT_NE(plain.find(setting), std::string::npos) << setting << " in " << plain;
 }
 
 TEST_F(JumpingWalkers, TheGroundHoldsWithinHalfATenthOfAUnit) {

@@ -17,6 +17,17 @@ float DecibelsToGain(float decibels) {
     return std::pow(10.0f, std::min(decibels, 40.0f) / 20.0f);
 }
 
+float DistanceGain(float distance, float minDistance, float maxDistance) {
+    const float near = std::max(minDistance, 1e-3f);
+    if (std::isnan(distance)) return 0;
+    if (distance <= near) return 1;
+    if (distance >= maxDistance) return 0;
+    // The inverse law, lowered by what it still gives at the far end and stretched back to 1 at the near end, so
+    // that a sound fades out where it stops being heard instead of stopping there.
+    const float atFar = near / maxDistance;
+    return (near / distance - atFar) / (1 - atFar);
+}
+
 bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
     bool found = false;
     for (Group& g : groups)
@@ -119,7 +130,8 @@ void AudioListener::OnDisable() { std::erase(GetEngine().Get<Audio>().listeners_
 // The service
 
 Audio::Audio(Engine& engine) : engine_(engine) {
-    engine.AddHook(Hook::AfterFrame, 100, [this] { Advance(engine_.GetClock().UnscaledDeltaTime()); });
+    // With the drawing: the frame is presented, and the sounds it asked for begin.
+    engine.AddHook(Hook::Draw, 1000, [this] { Advance(engine_.GetClock().UnscaledDeltaTime()); });
 }
 
 std::uint64_t Audio::Add(AudioSource& source, std::shared_ptr<AudioClip> clip, float scale, bool oneShot) {
@@ -136,6 +148,13 @@ float Audio::Gain(const Voice& v) const {
     if (!s || s->mute) return 0;
     const float mixer = s->mixer ? s->mixer->GroupGain(s->outputGroup) : 1;
     return std::max(0.0f, s->volume) * std::max(0.0f, v.volumeScale) * mixer;
+}
+
+float Audio::HeardGain(const Voice& v) const {
+    const AudioSource* s = v.source.TryGet();
+    if (!s || s->spatialBlend <= 0) return Gain(v);
+    const float distance = Distance(s->Object().transform.Position(), ListenerPosition());
+    return Gain(v) * Lerp(1.0f, DistanceGain(distance, s->minDistance, s->maxDistance), s->spatialBlend);
 }
 
 Vector3 Audio::ListenerPosition() const {
@@ -182,6 +201,10 @@ void Audio::Advance(float seconds) {
     std::erase_if(voices_, [&](Voice& v) {
         const AudioSource* s = v.source.TryGet();
         if (!s || !v.clip) return true;
+        if (v.fresh) {
+            v.fresh = false;
+            return false;
+        }
         v.position += static_cast<double>(seconds) * std::max(0.0f, s->pitch);
         const double length = v.clip->Length();
         if (v.position < length) return false;

@@ -2,9 +2,12 @@
 // Sound as engine state: clips, sources, the mixer and the playlist, the same with a speaker and without one.
 //
 // A source plays its clip and any number of overlapping one-shots; each playing sound is a voice that the engine
-// advances in real time, so that a sound ends on the same frame whether anyone hears it or not. A voice's loudness
-// is its source's volume times the gains of its mixer group and every group above it. Mixer levels are decibels:
-// minus infinity (or anything not a number) is silence, 0 dB leaves a sound as it is, and +6 dB doubles it.
+// advances in real time, so that a sound ends on the same frame whether anyone hears it or not. A voice begins at
+// its first sample when the frame that asked for it ends (the end of the next frame, when it was asked for between
+// frames), and from then on moves with each frame's real time. A voice's loudness is its source's volume times the
+// gains of its mixer group and every group above it, and, for a placed source, its fall-off with the distance to
+// the listener. Mixer levels are decibels: minus infinity (or anything not a number) is silence, 0 dB leaves a sound
+// as it is, and +6 dB doubles it.
 
 #include <cstdint>
 #include <map>
@@ -51,6 +54,10 @@ DecodedClip DecodeWav(const std::vector<unsigned char>& bytes);
 /// The gain that a level in decibels multiplies by; 0 for minus infinity and for what is not a number.
 float DecibelsToGain(float decibels);
 
+/// How much of a placed sound reaches `distance` metres: all of it up to `minDistance`, then falling as
+/// `minDistance` / distance (6 dB for each doubling) and bent down to nothing at `maxDistance` and beyond.
+float DistanceGain(float distance, float minDistance, float maxDistance);
+
 /// Groups in a tree under "Master", each with a level in decibels, some levels exposed by a name.
 class AudioMixer : public Asset {
 public:
@@ -85,10 +92,10 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
-    /// 0 sounds the same everywhere; 1 comes from the object's place, fading with distance.
+    /// 0 sounds the same everywhere; 1 comes from the object's place, fading with distance (`DistanceGain`).
     float spatialBlend = 0;
-    float minDistance = 1;  ///< metres at which it starts to fade
-    float maxDistance = 500;
+    float minDistance = 1;    ///< metres within which it is heard at full level
+    float maxDistance = 500;  ///< metres from which it is no longer heard
     /// Where its sound goes: a group of a mixer; no mixer is the master output.
     std::shared_ptr<AudioMixer> mixer;
     std::string outputGroup = "Master";
@@ -127,6 +134,7 @@ struct Voice {
     float volumeScale = 1;
     bool oneShot = false;
     double position = 0;  ///< seconds into the clip
+    bool fresh = true;    ///< asked for and not yet begun: its frame has not ended
 };
 
 class Audio final : public Service {
@@ -136,12 +144,15 @@ public:
     const std::vector<Voice>& Voices() const { return voices_; }
     /// How loud a voice is before distance: source volume, one-shot scale and the mixer's gains.
     float Gain(const Voice& v) const;
+    /// How loud a voice reaches the listener: `Gain`, and for a placed source its fall-off with distance.
+    float HeardGain(const Voice& v) const;
     Vector3 ListenerPosition() const;
     Quaternion ListenerRotation() const;
     /// True with `--no-sound`, or when no device could be opened: nothing is heard, all else is the same.
     bool silent = false;
 
-    /// Moves every voice on by real time and drops those that ended; runs once a frame.
+    /// Moves every begun voice on by real time, drops those that ended, and begins the fresh ones at their first
+    /// sample; runs once a frame, at its end.
     void Advance(float seconds);
 
     /// Plays a clip once from a place of its own: an object "TempAudio - " and the clip's name without its folder,

@@ -92,6 +92,19 @@ public:
         return *this;
     }
 
+    /// A setting that is not a member of its own, such as an entry of a list that the type sizes itself: `get`
+    /// gives the setting of the described object, of type F.
+    template <class F, class Get>
+    Fields& Field(std::string_view name, Get get) {
+        list_.fields.push_back({std::string(name), &Codec<F>::Get(),
+                                [self = self_, get](void* p) -> void* {
+                                    F& field = get(*static_cast<C*>(self(p)));
+                                    return &field;
+                                },
+                                nullptr});
+        return *this;
+    }
+
     /// A computed value that `print` shows and content cannot set.
     template <class R, class B>
     Fields& Property(std::string_view name, R (B::*getter)() const) {

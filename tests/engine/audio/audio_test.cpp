@@ -112,6 +112,23 @@ TEST_F(Sound, OneShotsOverlapAndEndOnTheirOwn) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// A sound started one frame into its clip loses its attack, and more at a slow frame: it begins at its first
+// sample when the frame that asked for it ends, whenever in the frame, or between frames, it was asked for.
+TEST_F(Sound, ASoundBeginsAtItsFirstSampleWhenItsFrameEnds) {
+    auto& onStart = engine.CreateObject("Starts").AddComponent<engine::AudioSource>();
+    onStart.clip = second;
+    onStart.playOnAwake = true;  // played inside the next frame
+    auto& between = engine.CreateObject("Between").AddComponent<engine::AudioSource>();
+    between.clip = second;
+    between.Play();
+    engine.RunFrame(0.25f);
+    EXPECT_EQ(onStart.Time(), 0);
+    EXPECT_EQ(between.Time(), 0);
+    Frames(1);
+    EXPECT_NEAR(onStart.Time(), 0.1f, 1e-6);
+    EXPECT_NEAR(between.Time(), 0.1f, 1e-6);
+}
+
 TEST_F(Sound, PlayRestartsStopEndsAllAndPitchSpeedsUp) {
     auto& source = engine.CreateObject("Source").AddComponent<engine::AudioSource>();
     source.clip = Clip(2);
@@ -119,7 +136,7 @@ TEST_F(Sound, PlayRestartsStopEndsAllAndPitchSpeedsUp) {
     source.Play();
     source.PlayOneShot(Clip(3));
     Frames(5);
-    EXPECT_NEAR(source.Time(), 1.0f, 1e-4);  // half a second of real time at twice the speed
+    EXPECT_NEAR(source.Time(), 0.8f, 1e-4);  // heard from the end of the first frame: 0.4 s at twice the speed
     source.Play();
     EXPECT_EQ(audio.Voices().size(), 2u);
     EXPECT_EQ(source.Time(), 0);
@@ -140,9 +157,9 @@ TEST_F(Sound, AClipPlayedAtAPointTakesItsObjectAwayOnceHeard) {
     EXPECT_EQ(s->Object().name, "TempAudio - Click");
     EXPECT_EQ(s->Object().transform.Position(), (engine::Vector3{1, 2, 3}));
     EXPECT_EQ(audio.Gain(audio.Voices()[0]), 0.25f);
-    Frames(9);
+    Frames(11);  // the second ends with the eleventh frame, and its object goes with the next
     EXPECT_NE(engine.Find("TempAudio - Click"), nullptr);
-    Frames(2);
+    Frames(1);
     EXPECT_EQ(engine.Find("TempAudio - Click"), nullptr);
     EXPECT_EQ(audio.PlayClipAtPoint(nullptr, {}), nullptr);
 }
@@ -159,6 +176,31 @@ TEST_F(Sound, MixerGroupsAndMuteSetTheGain) {
     EXPECT_NEAR(audio.Gain(audio.Voices()[0]), 0.8f * 1.77828f, 1e-4);  // +5 dB really is louder
     source.mute = true;
     EXPECT_EQ(audio.Gain(audio.Voices()[0]), 0);
+}
+
+// A call from an animal 300 m off sounded as loud as one beside the listener.
+TEST_F(Sound, APlacedSoundFallsWithDistanceAndFadesOutAtItsFarEnd) {
+    engine.CreateObject("Ears").AddComponent<engine::AudioListener>();
+    auto& source = engine.CreateObject("Call").AddComponent<engine::AudioSource>();
+    source.clip = second;
+    source.loop = true;
+    source.spatialBlend = 1;
+    source.minDistance = 5;
+    source.maxDistance = 400;
+    source.Play();
+    // Between the ends: (5 / d - 5 / 400) / (1 - 5 / 400).
+    const struct {
+        float metres, gain;
+    } cases[] = {{0, 1}, {5, 1}, {10, 0.49367f}, {100, 0.037975f}, {300, 0.0042194f}, {400, 0}, {2000, 0}};
+    for (const auto& c : cases) {
+        source.Object().transform.SetPosition({0, 0, c.metres});
+        EXPECT_NEAR(audio.HeardGain(audio.Voices()[0]), c.gain, 1e-5) << c.metres;
+        EXPECT_EQ(audio.Gain(audio.Voices()[0]), 1);
+    }
+    source.spatialBlend = 0;  // not placed: the same everywhere
+    EXPECT_EQ(audio.HeardGain(audio.Voices()[0]), 1);
+    source.spatialBlend = 0.5f;
+    EXPECT_NEAR(audio.HeardGain(audio.Voices()[0]), 0.5f, 1e-6);
 }
 
 class Playlist : public Sound {
