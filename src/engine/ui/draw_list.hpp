@@ -49,6 +49,7 @@ struct TextStyle {
     int visibleCharacters = -1;
     /// Pixels per unit of `size` and of the sizes in tags.
     float scale = 1;
+    bool operator==(const TextStyle&) const = default;
 };
 
 class DrawList {
