@@ -39,6 +39,8 @@ public:
     void SetLocalPosition(Vector3 p);
     void SetLocalRotation(Quaternion q);
     void SetLocalScale(Vector3 s);
+    /// All three at once, with one notice of the move: what an animation writes into each bone every frame.
+    void SetLocalPose(Vector3 p, Quaternion q, Vector3 s);
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 Position() const;
