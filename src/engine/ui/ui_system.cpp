@@ -73,7 +73,8 @@ void UiSystem::CollectTree(const Transform& t, float scale) {
 void UiSystem::Collect() {
     drawn_.clear();
     // Insertion keeps equal orders in the order they were enabled.
-    std::vector<Canvas*> order;
+    std::vector<Canvas*>& order = order_;
+    order.clear();
     for (Canvas* c : canvases_) {
         auto at = std::upper_bound(order.begin(), order.end(), c->sortOrder,
                                    [](int o, const Canvas* x) { return o < x->sortOrder; });
