@@ -333,6 +333,26 @@ TEST(RichText, SizeTagsColourTagsAndEventTags) {
     EXPECT_EQ(c.runs.at(0).color, (engine::Color{1, 0, 0, 128.0f / 255}));
 }
 
+// A parser keeps its buffers from text to text: nothing of an earlier text may show in a later one's result.
+TEST(RichText, AParserUsedAgainGivesWhatAFreshParseGives) {
+    engine::RichTextParser parser;
+    const char* texts[] = {"<size=50>Tyrannosaurus</size> <color=#FF0000>rex</color> lived<?one> here<?two>", "Rex", "",
+                           "<b>a</b><size=9>b</size><?end>", "Rex"};
+    for (const char* text : texts) {
+        const engine::ParsedText& again = parser.Parse(text, 14, {1, 1, 1, 1}, true);
+        const engine::ParsedText fresh = engine::ParseRichText(text, 14, {1, 1, 1, 1}, true);
+        ASSERT_EQ(again.runs.size(), fresh.runs.size()) << text;
+        for (std::size_t i = 0; i < fresh.runs.size(); ++i) {
+            EXPECT_EQ(again.runs[i].text, fresh.runs[i].text) << text;
+            EXPECT_EQ(again.runs[i].size, fresh.runs[i].size) << text;
+            EXPECT_EQ(again.runs[i].color, fresh.runs[i].color) << text;
+        }
+        ASSERT_EQ(again.events.size(), fresh.events.size()) << text;
+        for (std::size_t i = 0; i < fresh.events.size(); ++i) EXPECT_EQ(again.events[i].name, fresh.events[i].name);
+        EXPECT_EQ(again.visibleLength, fresh.visibleLength) << text;
+    }
+}
+
 TEST_F(Interface, TextWrapsWithinItsWidth) {
     engine::Font* font = engine.Get<engine::UiSystem>().DefaultFont();
     ASSERT_NE(font, nullptr);
