@@ -1,6 +1,7 @@
 #pragma once
-// Counting heap allocations: a benchmark that links allocations.cpp replaces the global operator new with one that
-// counts, while counting is on, every allocation on any thread.
+// Counting heap allocations: a benchmark that links allocations.cpp counts, while counting is on, every allocation
+// on any thread, by operator new of any alignment and by the C library's malloc family alike. Under the sanitizers,
+// which keep the heap themselves, only operator new is counted.
 
 namespace bench {
 

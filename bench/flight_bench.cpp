@@ -4,6 +4,7 @@
 //   far_vs_near           the mean frame after 50 cells of flight over the mean at the start
 //   memory_growth         resident memory after ten laps of the world grid over that after two
 //   park_fps              frames a second in flight at 1280x720, everything drawn
+//   park_steady_allocations  heap allocations in the median frame of two seconds' flight, the interface drawn
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "activegrid/active_grid.hpp"
+#include "allocations.hpp"
 #include "app/program.hpp"
 #include "desktop/window.hpp"
 #include "engine/graphics/graphics.hpp"
@@ -184,6 +186,13 @@ int main() {
             }
         }
     }
+    // The median frame, so that a crossing's loads, which may allocate, do not count as steady.
+    std::vector<double> allocationsPerFrame;
+    for (int i = 0; i < 120; ++i) {
+        bench::StartCountingAllocations();
+        park.Frame();
+        allocationsPerFrame.push_back(static_cast<double>(bench::StopCountingAllocations()));
+    }
     const auto mean = [](const std::vector<double>& v) {
         double s = 0;
         for (double x : v) s += x;
@@ -192,6 +201,7 @@ int main() {
     std::printf("crossing_vs_blocking %.3f\n", Median(worstAtCrossing) / blocking);
     std::printf("far_vs_near %.3f\n", mean(far) / mean(near));
     std::printf("memory_growth %.3f\n", static_cast<double>(afterTenLaps) / static_cast<double>(afterTwoLaps));
+    std::printf("park_steady_allocations %.0f\n", Median(allocationsPerFrame));
     if (std::getenv("VELMORA_BENCH_LOG"))
         std::fprintf(stderr, "crossings %zu, blocking %.1f ms, near %.2f ms, far %.2f ms\n", worstAtCrossing.size(),
                      blocking * 1e3, mean(near) * 1e3, mean(far) * 1e3);

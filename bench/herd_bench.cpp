@@ -2,7 +2,7 @@
 // many bones. Prints:
 //   dinosaur_vs_floor   one walking dinosaur's frame, in a herd of 26, over the floor for its bones
 //   herd_growth         the cost of each among 1,040 over that of each among 26
-//   steady_allocations  operator-new allocations in one steady frame of the 1,040
+//   steady_allocations  heap allocations in one steady frame of the 1,040
 // Each figure is the median of rounds that alternate with the floor's.
 #include <unistd.h>
 #include <algorithm>

@@ -2,7 +2,7 @@
 //   walker_step_us          what a walking player (its motor and its controller's moves) adds to a frame of one
 //                           physics step among 1,000 box colliders, in microseconds
 //   walker_growth           that among 1,000 colliders over the same among 10
-//   walker_steady_allocations  operator-new allocations in 100 steady steps of walking
+//   walker_steady_allocations  heap allocations in 100 steady steps of walking
 // Each time is the median of rounds that alternate with the same frames without the player.
 #include <algorithm>
 #include <chrono>

@@ -64,6 +64,123 @@ std::vector<std::string> DeniedPermissions(const Options& o) {
     return out;
 }
 
+/// The script that the options name, if any. `failed` when it does not parse; the reason is printed.
+struct LoadedScript {
+    std::optional<Script> script;
+    bool failed = false;
+};
+
+LoadedScript LoadScript(const std::string& path) {
+    if (path.empty()) return {};
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    ParsedScript parsed = ParseScript(path, text.str());
+    if (!parsed.script) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return {.script = std::nullopt, .failed = true};
+    }
+    return {.script = std::move(parsed.script), .failed = false};
+}
+
+/// The scene to start with: the option's, or the first of the build list; empty, with the reason printed, when
+/// there is none.
+std::string FirstScene(engine::Engine& engine, const Options& options, const std::filesystem::path& content) {
+    std::string first = options.scene;
+    if (first.empty()) {
+        auto name = engine.Scenes().NameAt(0);
+        if (!name) {
+            std::fprintf(stderr, "velmora: the content in %s has no scenes in its build list\n", content.c_str());
+            return {};
+        }
+        first = *name;
+    }
+    if (!engine.Scenes().Resolve(first)) {
+        std::string names;
+        for (const std::string& n : engine.Scenes().AllNames()) names += "\n  " + n;
+        std::fprintf(stderr, "velmora: there is no scene '%s'; the scenes are:%s\n", first.c_str(), names.c_str());
+        return {};
+    }
+    return first;
+}
+
+/// The window and the speaker, either of which may be missing: no window when headless, no speaker when silent.
+struct Devices {
+    std::unique_ptr<desktop::Window> window;
+    std::unique_ptr<desktop::Speaker> speaker;
+};
+
+/// Opens what the options ask for; nothing, with the reason printed, when a window was wanted and none opens.
+/// A missing speaker only silences the program.
+std::optional<Devices> OpenDevices(engine::Engine& engine, const Options& options, bool scripted) {
+    engine.Get<engine::Graphics>().SetScreenSize(options.width, options.height);
+    Devices devices;
+    if (!options.headless) {
+        // A script with no display still draws, into a hidden surface, so that its screenshots work.
+        const bool offscreen = scripted && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+        std::string error;
+        devices.window = desktop::Window::Open(
+            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora", scripted}, error);
+        if (!devices.window) {
+            std::fprintf(stderr, "velmora: cannot open a window: %s; use --headless to run without one\n",
+                         error.c_str());
+            return std::nullopt;
+        }
+    }
+    engine::Audio& audio = engine.Get<engine::Audio>();
+    if (options.headless || options.noSound) {
+        audio.silent = true;
+        if (options.noSound) engine.GetLog().Info("sound is off (--no-sound); everything else goes on");
+    } else {
+        std::string error;
+        devices.speaker = desktop::Speaker::Open(engine, error);
+        if (!devices.speaker) {
+            audio.silent = true;
+            engine.GetLog().Warning("no sound: {}; everything else goes on", error);
+        }
+    }
+    return devices;
+}
+
+void RunFrame(engine::Engine& engine, Devices& devices, float seconds) {
+    if (interrupted) engine.Quit();
+    if (devices.window) devices.window->PumpEvents();
+    engine.RunFrame(seconds);
+    if (devices.speaker) devices.speaker->Update();
+    if (devices.window) devices.window->Present();
+}
+
+/// Plays the script to its end on a fixed clock: one frame per 1/60 s, or per the target frame rate once one is
+/// set. True when every line held.
+bool PlayScript(engine::Engine& engine, Devices& devices, Script script) {
+    const engine::Graphics& graphics = engine.Get<engine::Graphics>();
+    auto step = [&] {
+        RunFrame(engine, devices,
+                 graphics.targetFrameRate > 0 ? 1.0f / static_cast<float>(graphics.targetFrameRate) : 1.0f / 60.0f);
+    };
+    ProgramHost host(engine, devices.window.get(), step);
+    ScriptPlayer player(engine, std::move(script), step, &host);
+    return player.Play();
+}
+
+/// Runs frames on the real clock until the program is asked to quit.
+void RunInteractive(engine::Engine& engine, Devices& devices) {
+    const engine::Graphics& graphics = engine.Get<engine::Graphics>();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine.QuitRequested()) {
+        const auto now = Clock::now();
+        RunFrame(engine, devices, std::chrono::duration<float>(now - last).count());
+        last = now;
+        // Without a target the display's refresh paces the frames; headless runs at 60, and a minimised
+        // window at 10, as no one sees it.
+        int target = graphics.targetFrameRate > 0 ? graphics.targetFrameRate : 60;
+        if (devices.window && graphics.targetFrameRate <= 0 && graphics.vSyncCount > 0) target = 0;
+        if (devices.window && devices.window->Paused()) target = 10;
+        if (target > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
+    }
+}
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -71,19 +188,10 @@ int Run(const Options& options) {
     // killing the program (or being ignored, as in a shell's background job).
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::optional<Script> script;
-    if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        std::stringstream text;
-        text << in.rdbuf();
-        ParsedScript parsed = ParseScript(options.script, text.str());
-        if (!parsed.script) {
-            std::fprintf(stderr, "%s\n", parsed.error.c_str());
-            return 1;
-        }
-        script = std::move(parsed.script);
-    }
-    if (!options.headless && !script && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    LoadedScript script = LoadScript(options.script);
+    if (script.failed) return 1;
+    const bool scripted = script.script.has_value();
+    if (!options.headless && !scripted && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "velmora: there is no display to open a window on; use --headless to run without one\n");
         return 1;
     }
@@ -98,94 +206,27 @@ int Run(const Options& options) {
     engine::EngineOptions engineOptions;
     engineOptions.seed = options.seed;
     engineOptions.contentRoots = {content.string(), VELMORA_GENERATED_DIR};
-    engineOptions.fixedTimeline = script.has_value();
+    engineOptions.fixedTimeline = scripted;
     engine::Engine engine(engineOptions);
     RegisterComponents(engine);
     ShowSystemPrompts(engine);
 
     engine.Get<engine::Device>().Configure(
-        {data, content / "package", options.memoryMegabytes, DeniedPermissions(options), !script.has_value()});
+        {data, content / "package", options.memoryMegabytes, DeniedPermissions(options), !scripted});
     engine.Get<engine::PreferenceStore>().Open(data / "preferences.json");
 
-    std::string first = options.scene;
-    if (first.empty()) {
-        auto name = engine.Scenes().NameAt(0);
-        if (!name) {
-            std::fprintf(stderr, "velmora: the content in %s has no scenes in its build list\n", content.c_str());
-            return 1;
-        }
-        first = *name;
-    }
-    if (!engine.Scenes().Resolve(first)) {
-        std::string names;
-        for (const std::string& n : engine.Scenes().AllNames()) names += "\n  " + n;
-        std::fprintf(stderr, "velmora: there is no scene '%s'; the scenes are:%s\n", first.c_str(), names.c_str());
-        return 1;
-    }
-
+    const std::string first = FirstScene(engine, options, content);
+    if (first.empty()) return 1;
     // The window and the speaker first, so that the first scene starts with the real screen size.
-    engine::Graphics& graphics = engine.Get<engine::Graphics>();
-    graphics.SetScreenSize(options.width, options.height);
-    std::unique_ptr<desktop::Window> window;
-    std::unique_ptr<desktop::Speaker> speaker;
-    if (!options.headless) {
-        // A script with no display still draws, into a hidden surface, so that its screenshots work.
-        const bool offscreen = script && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-        std::string error;
-        window = desktop::Window::Open(
-            engine, {options.width, options.height, options.fullscreen, offscreen, "Velmora", script.has_value()},
-            error);
-        if (!window) {
-            std::fprintf(stderr, "velmora: cannot open a window: %s; use --headless to run without one\n",
-                         error.c_str());
-            return 1;
-        }
-    }
-    engine::Audio& audio = engine.Get<engine::Audio>();
-    if (options.headless || options.noSound) {
-        audio.silent = true;
-        if (options.noSound) engine.GetLog().Info("sound is off (--no-sound); everything else goes on");
-    } else {
-        std::string error;
-        speaker = desktop::Speaker::Open(engine, error);
-        if (!speaker) {
-            audio.silent = true;
-            engine.GetLog().Warning("no sound: {}; everything else goes on", error);
-        }
-    }
+    std::optional<Devices> devices = OpenDevices(engine, options, scripted);
+    if (!devices) return 1;
     if (!engine.Scenes().LoadNow(first)) return 1;
 
-    auto frame = [&](float seconds) {
-        if (interrupted) engine.Quit();
-        if (window) window->PumpEvents();
-        engine.RunFrame(seconds);
-        if (speaker) speaker->Update();
-        if (window) window->Present();
-    };
     int status = 0;
-    if (script) {
-        // A fixed clock: one frame per 1/60 s, or per the target frame rate once one is set.
-        auto step = [&] {
-            frame(graphics.targetFrameRate > 0 ? 1.0f / static_cast<float>(graphics.targetFrameRate) : 1.0f / 60.0f);
-        };
-        ProgramHost host(engine, window.get(), step);
-        ScriptPlayer player(engine, std::move(*script), step, &host);
-        status = player.Play() ? 0 : 1;
-    } else {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        while (!engine.QuitRequested()) {
-            const auto now = Clock::now();
-            frame(std::chrono::duration<float>(now - last).count());
-            last = now;
-            // Without a target the display's refresh paces the frames; headless runs at 60, and a minimised
-            // window at 10, as no one sees it.
-            int target = graphics.targetFrameRate > 0 ? graphics.targetFrameRate : 60;
-            if (window && graphics.targetFrameRate <= 0 && graphics.vSyncCount > 0) target = 0;
-            if (window && window->Paused()) target = 10;
-            if (target > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / target));
-        }
-    }
+    if (scripted)
+        status = PlayScript(engine, *devices, std::move(*script.script)) ? 0 : 1;
+    else
+        RunInteractive(engine, *devices);
     engine.Shutdown();
     return status;
 }

@@ -499,7 +499,7 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
         const std::vector<engine::Material>& materials = renderer->Materials();
         const float d = engine::Distance(eye, renderer->WorldBounds().center);
         int jointBase = -1;
-        if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(renderer);
+        if (const auto* skinned = engine::ComponentAs<const engine::SkinnedMeshRenderer>(renderer);
             skinned && skinned->Deforms()) {
             const std::span<const engine::Matrix4> matrices = skinned->SkinningMatrices();
             jointBase = static_cast<int>(jointTexels_.size() / 16);

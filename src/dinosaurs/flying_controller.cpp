@@ -37,7 +37,7 @@ struct PlayerFlyer::Reaction {
 void PlayerFlyer::OnCreate() {
     SpeciesController::OnCreate();
     for (engine::Component* c : Object().Components())
-        if (dynamic_cast<IControlInput*>(c)) {
+        if (engine::ComponentAs<IControlInput>(c)) {
             inputController_ = c;
             break;
         }
@@ -60,7 +60,7 @@ void PlayerFlyer::Bounce(const Reaction& r, float dt) {
     engine::Vector3 aim = body.EulerAngles();
     aim.x += r.tilt;
     if (r.toSurface) VelYRef() = engine::Lerp(VelYRef(), 0.3f, 0.05f);
-    if (auto* lock = dynamic_cast<IControlInput*>(inputController_.TryGet()))
+    if (auto* lock = engine::ComponentAs<IControlInput>(inputController_.TryGet()))
         Start(lock->DisableInputTemporarely(r.lock));
     MakeKinematic();
     SetAnimationSpeed(r.speed);

@@ -314,7 +314,7 @@ void SpeciesController::Play(int sound, int step) {
 void SpeciesController::OnTriggerEnter(engine::Component& other) {
     // The name is read once a contact: the steps that follow know the collider by its handle.
     if (other.Object().name != "Water") return;
-    auto* collider = dynamic_cast<engine::Collider*>(&other);
+    auto* collider = engine::ComponentAs<engine::Collider>(&other);
     if (!collider) return;
     std::erase_if(water_, [](const Ref<engine::Collider>& w) { return !w; });
     water_.emplace_back(collider);

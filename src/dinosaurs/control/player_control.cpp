@@ -55,7 +55,7 @@ engine::Routine DinoController::LerpDinosaurToQuaternion(engine::Quaternion targ
 
 void FlyingDinoController::OnCreate() {
     for (engine::Component* c : Object().Components())
-        if (dynamic_cast<IControlInput*>(c)) {
+        if (engine::ComponentAs<IControlInput>(c)) {
             inputController = c;
             break;
         }
@@ -64,7 +64,7 @@ void FlyingDinoController::OnCreate() {
 }
 
 IControlInput* FlyingDinoController::InputController() const {
-    return dynamic_cast<IControlInput*>(inputController.TryGet());
+    return engine::ComponentAs<IControlInput>(inputController.TryGet());
 }
 
 void FlyingDinoController::OnPhysicsStep() {

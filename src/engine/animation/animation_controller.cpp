@@ -241,9 +241,7 @@ void AnimationController::WriteBones() {
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         SceneObject* bone = bones_[i].TryGet();
         if (!bone) continue;
-        bone->transform.SetLocalPosition(pose_[i].position);
-        bone->transform.SetLocalRotation(pose_[i].rotation);
-        bone->transform.SetLocalScale(pose_[i].scale);
+        bone->transform.SetLocalPose(pose_[i].position, pose_[i].rotation, pose_[i].scale);
     }
 }
 

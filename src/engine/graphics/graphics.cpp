@@ -177,9 +177,16 @@ void LodGroup::Describe(Fields<LodGroup>& f) { f("levels", &LodGroup::levels)("s
 
 // The service
 
+struct Graphics::CullView {
+    std::array<Plane, 6> planes;
+    int mask;
+};
+
 Graphics::Graphics(Engine& engine) : engine_(engine) {
     engine.AddHook(Hook::Visibility, 0, [this] { UpdateVisibility(); });
 }
+
+Graphics::~Graphics() = default;
 
 void Graphics::SetScreenSize(int width, int height) {
     width_ = std::max(1, width);
@@ -240,12 +247,8 @@ void Graphics::ChooseLevels() {
 
 void Graphics::UpdateVisibility() {
     ChooseLevels();
-    struct View {
-        std::array<Plane, 6> planes;
-        int mask;
-    };
-    std::vector<View> views;
-    views.reserve(cameras_.size());
+    std::vector<CullView>& views = views_;
+    views.clear();
     for (const Camera* c : cameras_)
         views.push_back({FrustumPlanes(c->ProjectionMatrix() * c->ViewMatrix()), c->cullingMask});
     changed_.clear();
@@ -254,7 +257,7 @@ void Graphics::UpdateVisibility() {
         if (r->lodIn_ && r->DrawnMesh()) {
             const Bounds b = r->WorldBounds();
             const int bit = 1 << (r->Object().layer & 31);
-            for (const View& v : views)
+            for (const CullView& v : views)
                 if ((v.mask & bit) && Intersects(v.planes, b)) {
                     seen = true;
                     break;

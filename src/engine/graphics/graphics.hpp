@@ -172,6 +172,7 @@ private:
 class Graphics final : public Service {
 public:
     explicit Graphics(Engine& engine);
+    ~Graphics() override;
 
     /// The window's drawable size in pixels; never below 1.
     int ScreenWidth() const { return width_; }
@@ -214,6 +215,8 @@ private:
     std::vector<Environment*> environments_;
     Environment defaults_;
     std::vector<Renderer*> changed_;
+    struct CullView;
+    std::vector<CullView> views_;  // the cameras' frusta, kept from frame to frame for their room
 };
 
 void RegisterGraphicsComponents(ComponentTypes& types);

@@ -32,6 +32,7 @@ struct ColliderBody {
     std::uint64_t revision = 0;
     std::array<float, 3> settings{};
     Vector3 scale{-1, -1, -1};
+    Vector3 origin;  // the collider's shape origin when last placed
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
     bool inWorld = false;
     bool joined = false;  // one of the physics' colliders

@@ -31,7 +31,7 @@ bool Physics::ContactKey::operator<(const ContactKey& o) const {
 void Physics::Add(Collider& collider) {
     colliders_.push_back(&collider);
     collider.body_->joined = true;
-    collider.Object().transform.SetWatcher(this);
+    Watch(collider.Object());
     Attach(collider);
     SyncOne(collider);
     posesStale_ = true;
@@ -45,11 +45,7 @@ void Physics::Remove(Collider& collider) {
     std::erase(colliders_, &collider);
     if (body.queued) std::erase(moved_, &collider);
     body.queued = false;
-    bool watched = false;
-    for (Component* k : collider.Object().Components())
-        if (auto* other = dynamic_cast<Collider*>(k); other && other != &collider && other->body_->joined)
-            watched = true;
-    if (!watched) collider.Object().transform.SetWatcher(nullptr);
+    Watch(collider.Object());
     if (RigidBody* b = collider.attachedBody_) std::erase(b->colliders_, &collider);
     collider.attachedBody_ = nullptr;
     // Its contacts end now, while both sides can still be named.
@@ -99,7 +95,7 @@ void Physics::Attach(Collider& c) {
     c.attachedBody_ = nullptr;
     for (const Transform* t = &c.Object().transform; t; t = t->Parent())
         for (Component* k : t->Object().Components())
-            if (auto* b = dynamic_cast<RigidBody*>(k); b && b->inPhysics_) {
+            if (auto* b = ComponentAs<RigidBody>(k); b && b->inPhysics_) {
                 c.attachedBody_ = b;
                 b->colliders_.push_back(&c);
                 return;
@@ -129,8 +125,34 @@ void Physics::Queue(Collider& collider) {
 }
 
 void Physics::Moved(Transform& transform) {
-    for (Component* k : transform.Object().Components())
-        if (auto* c = dynamic_cast<Collider*>(k)) Queue(*c);
+    for (Collider* c : watched_[transform.WatchKey()]) Queue(*c);
+}
+
+void Physics::Watch(SceneObject& object) {
+    Transform& t = object.transform;
+    const bool watching = t.Watcher() == this;
+    std::vector<Collider*> joined;
+    for (Component* k : object.Components())
+        if (auto* c = ComponentAs<Collider>(k); c && c->body_->joined) joined.push_back(c);
+    if (joined.empty()) {
+        if (!watching) return;
+        watched_[t.WatchKey()].clear();
+        freeWatchKeys_.push_back(t.WatchKey());
+        t.SetWatcher(nullptr);
+        return;
+    }
+    std::uint32_t key = t.WatchKey();
+    if (!watching) {
+        if (freeWatchKeys_.empty()) {
+            key = static_cast<std::uint32_t>(watched_.size());
+            watched_.emplace_back();
+        } else {
+            key = freeWatchKeys_.back();
+            freeWatchKeys_.pop_back();
+        }
+        t.SetWatcher(this, key);
+    }
+    watched_[key] = std::move(joined);
 }
 
 void Physics::Include(Vector3 lo, Vector3 hi) {
@@ -148,16 +170,27 @@ void Physics::Include(Vector3 lo, Vector3 hi) {
 
 void Physics::SyncTransforms() {
     AttachBodies();
-    for (Collider* c : moved_) c->body_->queued = false;
-    moved_.clear();
     anyBounds_ = false;
+    // In the order the colliders joined, so that the world's broadphase sees the same updates in the same order
+    // whatever moved. A pose is read again only when its transform told of a move; the settings are plain fields,
+    // so they are compared.
     for (Collider* c : colliders_) {
-        SyncOne(*c);
-        const ColliderBody& b = *c->body_;
+        ColliderBody& b = *c->body_;
+        if (b.queued || ShapeStale(*c)) SyncOne(*c);
+        b.queued = false;
         if (b.inWorld) Include(FromBullet(b.aabbMin), FromBullet(b.aabbMax));
     }
+    moved_.clear();
     posesStale_ = false;
     syncedFrame_ = engine_.GetClock().FrameCount();
+}
+
+bool Physics::ShapeStale(const Collider& c) {
+    const ColliderBody& b = *c.body_;
+    if (!b.inWorld || b.revision != c.revision_ || b.settings != c.ShapeSettings() || b.origin != c.ShapeOrigin())
+        return true;
+    const bool trigger = (b.object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    return trigger != c.isTrigger;
 }
 
 void Physics::SyncOne(Collider& c) {
@@ -181,6 +214,7 @@ void Physics::SyncOne(Collider& c) {
         b.inWorld = true;
     }
     if (!b.inWorld) return;
+    b.origin = c.ShapeOrigin();
     const int flags = b.object.getCollisionFlags();
     const int wanted = c.isTrigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
                                    : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);

@@ -2,10 +2,11 @@
 // Collision queries, triggers and simple rigid bodies, over Bullet's collision world.
 //
 // Each engine has one `Physics`, made on first use by `engine.Get<Physics>()`. Colliders join it while they are
-// enabled on an active object. Every pose and shape is read once a frame, at its first physics step or query;
-// after that, before each step and query, the colliders whose object has moved or whose shape has changed since
-// are read again (their transforms tell, so the cost is theirs alone). A moved or shifted object thus collides
-// where it now is, from the next query on, in the same frame. `SyncTransforms` reads every pose at once.
+// enabled on an active object. Once a frame, at its first physics step or query, every collider's settings are
+// compared and the poses of those whose transforms told of a move are read again; after that, before each step and
+// query, only the moved are read (their transforms tell, so the cost is theirs alone). A moved or shifted object
+// thus collides where it now is, from the next query on, in the same frame. `SyncTransforms` does the once-a-frame
+// pass at once.
 //
 // Units are metres and seconds. Layers are the scene objects' layers, 0 to 31; a layer mask has bit n for layer n.
 // Queries skip triggers unless asked to hit them. Rays of unlimited length are clipped to the bounds of what
@@ -96,9 +97,14 @@ private:
     void Attach(Collider& collider);
     void SyncIfNeeded();
     void SyncOne(Collider& collider);
+    /// The collider's settings differ from those its shape in the world was built or placed with.
+    static bool ShapeStale(const Collider& collider);
     /// A joined collider is read again before the next query.
     void Queue(Collider& collider);
     void Moved(Transform& transform) override;
+    /// Keeps the record of the object's joined colliders that its transform's moves queue, and watches the
+    /// transform while there is any.
+    void Watch(SceneObject& object);
     /// Widens the bounds of what exists by a box.
     void Include(Vector3 lo, Vector3 hi);
     void SyncBody(RigidBody& body);
@@ -135,6 +141,9 @@ private:
     int telling_ = 0;  // reports under way
     std::vector<Collider*> found_;
     std::vector<Collider*> moved_;  // joined colliders to read again before the next query
+    // By each watched transform's key: the joined colliders of its object, in the object's order of components.
+    std::vector<std::vector<Collider*>> watched_;
+    std::vector<std::uint32_t> freeWatchKeys_;
     Vector3 boundsMin_, boundsMax_;
     bool anyBounds_ = false;
     std::int64_t syncedFrame_ = -1;

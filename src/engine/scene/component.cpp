@@ -1,9 +1,17 @@
 #include "engine/scene/component.hpp"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 
 namespace engine {
+
+std::uint32_t ComponentClassId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> ids;
+    return ids.try_emplace(std::type_index(type), static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
 
 std::string_view Component::TypeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
 

@@ -39,6 +39,8 @@ public:
     /// The registered type name, "Component" for unregistered types.
     std::string_view TypeName() const;
     const ComponentType* Type() const { return type_; }
+    /// The dense id of its concrete class (see `ComponentAs`); 0 until it is attached to an object.
+    std::uint32_t ClassId() const { return classId_; }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -96,6 +98,7 @@ private:
 
     SceneObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
+    std::uint32_t classId_ = 0;
     RoutineSlot* routines_ = nullptr;  // intrusive list of this component's running routines
     bool enabled_ = true;
     bool created_ = false;

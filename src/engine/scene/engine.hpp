@@ -126,14 +126,14 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && Findable(*c, includeInactive)) return t;
+            if (auto* t = ComponentAs<T>(c); t && Findable(*c, includeInactive)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && Findable(*c, includeInactive)) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c); t && Findable(*c, includeInactive)) out.push_back(t);
         return out;
     }
 

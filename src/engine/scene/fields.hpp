@@ -29,6 +29,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
+#include "engine/scene/component_cast.hpp"
 
 namespace engine {
 
@@ -247,7 +248,7 @@ struct Codec<Ref<T>> : FieldCodec {
                 return true;
             } else {
                 T* c = static_cast<T*>(
-                    codec::FindComponent(target, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; }));
+                    codec::FindComponent(target, [](Component* x) { return ComponentAs<T>(x) != nullptr; }));
                 *ref = Ref<T>(c);
                 return c != nullptr || target == nullptr;
             }

@@ -56,6 +56,7 @@ void SceneObject::AfterReparent() {
 
 void SceneObject::Attach(Component& c, const ComponentType* type) {
     c.object_ = this;
+    c.classId_ = ComponentClassId(typeid(c));
     c.type_ = type ? type : engine_.Types().Find(std::type_index(typeid(c)));
     components_.push_back(&c);
     engine_.Register(c);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/object.hpp"
+#include "engine/scene/component_cast.hpp"
 #include "engine/scene/transform.hpp"
 
 namespace engine {
@@ -44,14 +45,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !IsGone(*c)) return t;
+            if (auto* t = ComponentAs<T>(c); t && !IsGone(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c); t && !IsGone(*c)) out.push_back(t);
         return out;
     }
     /// Depth first, this object included; skips inactive objects unless asked.
@@ -67,7 +68,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c); t && !IsGone(*c)) out.push_back(t);
         for (int i = 0; i < transform.ChildCount(); ++i)
             transform.GetChild(i).Object().GetComponentsInChildren<T>(out, includeInactive);
     }

@@ -45,6 +45,13 @@ void Transform::SetLocalScale(Vector3 s) {
     MarkMoved();
 }
 
+void Transform::SetLocalPose(Vector3 p, Quaternion q, Vector3 s) {
+    localPosition_ = p;
+    localRotation_ = q.Normalized();
+    localScale_ = s;
+    MarkMoved();
+}
+
 Vector3 Transform::Position() const {
     Refresh();
     return position_;

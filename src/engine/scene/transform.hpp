@@ -1,6 +1,7 @@
 #pragma once
 // Where a scene object is: a local pose under its parent, with the world pose cached until something moves.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     void SetLocalPosition(Vector3 p);
     void SetLocalRotation(Quaternion q);
     void SetLocalScale(Vector3 s);
+    /// All three at once, with one notice of the move: what an animation writes into each bone every frame.
+    void SetLocalPose(Vector3 p, Quaternion q, Vector3 s);
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 Position() const;
@@ -77,8 +80,14 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     /// One watcher at most, told when the pose or an ancestor's changes after the world pose was last read; null
-    /// stops the watching. The watcher must outlive the watching.
-    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    /// stops the watching. The watcher must outlive the watching. `key` is the watcher's own, to find its records
+    /// of this transform without a search.
+    void SetWatcher(TransformWatcher* watcher, std::uint32_t key = 0) {
+        watcher_ = watcher;
+        watchKey_ = key;
+    }
+    TransformWatcher* Watcher() const { return watcher_; }
+    std::uint32_t WatchKey() const { return watchKey_; }
 
 private:
     void MarkMoved();
@@ -94,6 +103,7 @@ private:
 
     mutable bool dirty_ = true;  // if set here, it is set on every descendant too
     TransformWatcher* watcher_ = nullptr;
+    std::uint32_t watchKey_ = 0;
     mutable Vector3 position_;
     mutable Quaternion rotation_;
     mutable Vector3 scale_ = Vector3::One();

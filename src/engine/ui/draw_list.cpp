@@ -124,37 +124,46 @@ bool ParseColor(std::string_view hex, Color& out) {
 
 }  // namespace
 
-ParsedText ParseRichText(std::string_view text, float size, Color color, bool richText) {
-    ParsedText out;
-    std::vector<float> sizes{size};
-    std::vector<Color> colors{color};
-    auto append = [&](std::string_view s) {
-        if (s.empty()) return;
-        if (out.runs.empty() || out.runs.back().size != sizes.back() || !(out.runs.back().color == colors.back()))
-            out.runs.push_back({{}, sizes.back(), colors.back()});
-        out.runs.back().text += s;
-        for (std::size_t i = 0; i < s.size();) {
-            NextCodepoint(s, i);
-            ++out.visibleLength;
-        }
-    };
+void RichTextParser::Append(std::string_view s) {
+    if (s.empty()) return;
+    if (runs_ == 0 || out_.runs[runs_ - 1].size != sizes_.back() || !(out_.runs[runs_ - 1].color == colors_.back())) {
+        if (runs_ == out_.runs.size()) out_.runs.emplace_back();
+        TextRun& run = out_.runs[runs_++];
+        run.text.clear();
+        run.size = sizes_.back();
+        run.color = colors_.back();
+    }
+    out_.runs[runs_ - 1].text += s;
+    for (std::size_t i = 0; i < s.size();) {
+        NextCodepoint(s, i);
+        ++out_.visibleLength;
+    }
+}
+
+const ParsedText& RichTextParser::Parse(std::string_view text, float size, Color color, bool richText) {
+    // The last parse's runs are written over, so that their strings keep their room.
+    runs_ = 0;
+    out_.events.clear();
+    out_.visibleLength = 0;
+    sizes_.assign(1, size);
+    colors_.assign(1, color);
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t open = text.find('<', i);
         if (open == std::string_view::npos) {
-            append(text.substr(i));
+            Append(text.substr(i));
             break;
         }
-        append(text.substr(i, open - i));
+        Append(text.substr(i, open - i));
         const std::size_t close = text.find('>', open);
         if (close == std::string_view::npos) {
-            append(text.substr(open));
+            Append(text.substr(open));
             break;
         }
         const std::string_view tag = text.substr(open + 1, close - open - 1);
         bool understood = true;
         if (tag.starts_with('?')) {
-            out.events.push_back({out.visibleLength, std::string(tag.substr(1))});
+            out_.events.push_back({out_.visibleLength, std::string(tag.substr(1))});
         } else if (!richText) {  // NOLINT(bugprone-branch-clone): plain text knows events only, ahead of any tag
             understood = false;
         } else if (tag.starts_with("size=")) {
@@ -162,46 +171,40 @@ ParsedText ParseRichText(std::string_view text, float size, Color color, bool ri
             const std::string_view n = tag.substr(5);
             auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
             understood = ec == std::errc() && p == n.data() + n.size() && v > 0 && v < 2048;
-            if (understood) sizes.push_back(v);
+            if (understood) sizes_.push_back(v);
         } else if (tag == "/size") {
-            if (sizes.size() > 1) sizes.pop_back();
+            if (sizes_.size() > 1) sizes_.pop_back();
         } else if (tag.starts_with("color=")) {
             Color c;
             understood = ParseColor(tag.substr(6), c);
-            if (understood) colors.push_back(c);
+            if (understood) colors_.push_back(c);
         } else if (tag == "/color") {
-            if (colors.size() > 1) colors.pop_back();
+            if (colors_.size() > 1) colors_.pop_back();
         } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i") {
         } else {
             understood = false;
         }
         if (!understood) {
-            append(text.substr(open, 1));
+            Append(text.substr(open, 1));
             i = open + 1;
         } else {
             i = close + 1;
         }
     }
-    return out;
+    out_.runs.resize(runs_);
+    return out_;
+}
+
+ParsedText ParseRichText(std::string_view text, float size, Color color, bool richText) {
+    RichTextParser parser;
+    return parser.Parse(text, size, color, richText);
 }
 
 float DrawList::Text(Rect rect, std::string_view text, Font* font, const TextStyle& style) {
     if (!font || text.empty()) return 0;
-    const ParsedText parsed = ParseRichText(text, style.size, style.color, style.richText);
-    struct Item {
-        char32_t cp;
-        float size;
-        Color color;
-        float advance;
-        int index;  // among the visible characters
-    };
-    struct Line {
-        std::vector<Item> items;
-        float width = 0;
-        float height = 0;
-        float ascent = 0;
-    };
-    std::vector<Item> items;
+    const ParsedText& parsed = parser_.Parse(text, style.size, style.color, style.richText);
+    std::vector<TextItem>& items = items_;
+    items.clear();
     for (const TextRun& run : parsed.runs) {
         const int pixels = std::max(1, static_cast<int>(std::lround(run.size * style.scale)));
         for (std::size_t i = 0; i < run.text.size();) {
@@ -211,20 +214,22 @@ float DrawList::Text(Rect rect, std::string_view text, Font* font, const TextSty
         }
     }
     // Lines: break at newlines, and before a word that would pass the right edge.
-    std::vector<Line> lines(1);
+    std::vector<TextLine>& lines = lines_;
+    lines.assign(1, TextLine{});
     std::size_t lineStart = 0;
-    auto finish = [&](std::size_t end) {
-        Line& l = lines.back();
-        for (std::size_t k = lineStart; k < end; ++k) l.items.push_back(items[k]);
-        while (!l.items.empty() && l.items.back().cp == ' ') l.items.pop_back();
-        for (const Item& it : l.items) l.width += it.advance;
-        lines.emplace_back();
+    const auto close = [&](std::size_t end) {
+        TextLine& l = lines.back();
+        l.begin = lineStart;
+        l.end = end;
+        while (l.end > l.begin && items[l.end - 1].cp == ' ') --l.end;
+        for (std::size_t k = l.begin; k < l.end; ++k) l.width += items[k].advance;
     };
     float x = 0;
     std::size_t lastSpace = std::string::npos;
     for (std::size_t k = 0; k < items.size(); ++k) {
         if (items[k].cp == '\n') {
-            finish(k);
+            close(k);
+            lines.emplace_back();
             lineStart = k + 1;
             x = 0;
             lastSpace = std::string::npos;
@@ -234,7 +239,8 @@ float DrawList::Text(Rect rect, std::string_view text, Font* font, const TextSty
         x += items[k].advance;
         if (style.wrap && x > rect.width && k > lineStart) {
             const std::size_t cut = (lastSpace != std::string::npos && lastSpace > lineStart) ? lastSpace : k;
-            finish(cut);
+            close(cut);
+            lines.emplace_back();
             lineStart = (cut == lastSpace) ? cut + 1 : cut;
             x = 0;
             for (std::size_t j = lineStart; j <= k; ++j) x += items[j].advance;
@@ -242,14 +248,16 @@ float DrawList::Text(Rect rect, std::string_view text, Font* font, const TextSty
         }
     }
     {
-        Line& l = lines.back();
-        for (std::size_t k = lineStart; k < items.size(); ++k) l.items.push_back(items[k]);
-        for (const Item& it : l.items) l.width += it.advance;
+        // The last line keeps its trailing spaces.
+        TextLine& l = lines.back();
+        l.begin = lineStart;
+        l.end = items.size();
+        for (std::size_t k = l.begin; k < l.end; ++k) l.width += items[k].advance;
     }
     float total = 0;
-    for (Line& l : lines) {
-        float size = l.items.empty() ? std::round(style.size * style.scale) : 0;
-        for (const Item& it : l.items) size = std::max(size, it.size);
+    for (TextLine& l : lines) {
+        float size = l.begin == l.end ? std::round(style.size * style.scale) : 0;
+        for (std::size_t k = l.begin; k < l.end; ++k) size = std::max(size, items[k].size);
         l.height = font->LineHeight(size);
         l.ascent = font->Ascent(size);
         total += l.height;
@@ -257,11 +265,12 @@ float DrawList::Text(Rect rect, std::string_view text, Font* font, const TextSty
     const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
     float y = rect.y + (row == 0 ? 0 : row == 1 ? (rect.height - total) / 2 : rect.height - total);
     const int limit = style.visibleCharacters < 0 ? parsed.visibleLength : style.visibleCharacters;
-    for (const Line& l : lines) {
+    for (const TextLine& l : lines) {
         float pen = rect.x + (column == 0 ? 0 : column == 1 ? (rect.width - l.width) / 2 : rect.width - l.width);
         const float baseline = std::round(y + l.ascent);
         char32_t previous = 0;
-        for (const Item& it : l.items) {
+        for (std::size_t k = l.begin; k < l.end; ++k) {
+            const TextItem& it = items[k];
             if (it.index >= limit) break;
             if (previous) pen += font->Kerning(previous, it.cp, it.size);
             previous = it.cp;

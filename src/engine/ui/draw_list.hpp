@@ -49,6 +49,37 @@ struct TextStyle {
     int visibleCharacters = -1;
     /// Pixels per unit of `size` and of the sizes in tags.
     float scale = 1;
+    bool operator==(const TextStyle&) const = default;
+};
+
+/// A span of text in one size and colour, from rich text's `<size=N>` and `<color=#RRGGBB[AA]>` tags.
+struct TextRun {
+    std::string text;
+    float size = 14;
+    Color color;
+};
+/// Event tags `<?name>` reached after `visibleIndex` visible characters.
+struct TextEventTag {
+    int visibleIndex = 0;
+    std::string name;
+};
+struct ParsedText {
+    std::vector<TextRun> runs;
+    std::vector<TextEventTag> events;
+    int visibleLength = 0;  ///< code points, markup and event tags left out
+};
+/// Parses rich text as `ParseRichText` does, into buffers that it keeps: parsing again allocates only when a text
+/// outgrows what came before. The result stays valid until the next parse.
+class RichTextParser {
+public:
+    const ParsedText& Parse(std::string_view text, float size, Color color, bool richText = true);
+
+private:
+    void Append(std::string_view s);
+    ParsedText out_;
+    std::size_t runs_ = 0;  // of out_.runs, those in use
+    std::vector<float> sizes_;
+    std::vector<Color> colors_;
 };
 
 class DrawList {
@@ -69,30 +100,33 @@ public:
     const std::vector<UiBatch>& Batches() const { return batches_; }
 
 private:
+    // A character of text being laid out.
+    struct TextItem {
+        char32_t cp;
+        float size;
+        Color color;
+        float advance;
+        int index;  // among the visible characters
+    };
+    // A laid-out line: a range of the items.
+    struct TextLine {
+        std::size_t begin = 0, end = 0;
+        float width = 0;
+        float height = 0;
+        float ascent = 0;
+    };
     void Use(const std::shared_ptr<Texture>& texture);
     std::uint32_t Vertex(Vector2 p, Vector2 uv, Color c);
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     std::vector<UiVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<UiBatch> batches_;
+    // Kept from text to text for their room.
+    RichTextParser parser_;
+    std::vector<TextItem> items_;
+    std::vector<TextLine> lines_;
 };
 
-/// A span of text in one size and colour, from rich text's `<size=N>` and `<color=#RRGGBB[AA]>` tags.
-struct TextRun {
-    std::string text;
-    float size = 14;
-    Color color;
-};
-/// Event tags `<?name>` reached after `visibleIndex` visible characters.
-struct TextEventTag {
-    int visibleIndex = 0;
-    std::string name;
-};
-struct ParsedText {
-    std::vector<TextRun> runs;
-    std::vector<TextEventTag> events;
-    int visibleLength = 0;  ///< code points, markup and event tags left out
-};
 /// Markup that is not understood stays as text; event tags never show.
 ParsedText ParseRichText(std::string_view text, float size, Color color, bool richText = true);
 

@@ -65,7 +65,7 @@ void UiSystem::CollectTree(const Transform& t, float scale) {
     if (const UiRect* r = o.GetComponent<UiRect>()) {
         const Rect rect = r->ScreenRect();
         for (Component* c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect, scale});
+            if (auto* g = ComponentAs<Graphic>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect, scale});
     }
     for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i), scale);
 }
@@ -73,7 +73,8 @@ void UiSystem::CollectTree(const Transform& t, float scale) {
 void UiSystem::Collect() {
     drawn_.clear();
     // Insertion keeps equal orders in the order they were enabled.
-    std::vector<Canvas*> order;
+    std::vector<Canvas*>& order = order_;
+    order.clear();
     for (Canvas* c : canvases_) {
         auto at = std::upper_bound(order.begin(), order.end(), c->sortOrder,
                                    [](int o, const Canvas* x) { return o < x->sortOrder; });
@@ -115,7 +116,7 @@ void UiSystem::Press(Pointer& p, Vector2 at, bool activate) {
     if (Selectable* s = Above<Selectable>(hit); s && s->interactable) {
         p.pressed = Ref<Selectable>(s);
         ++s->pressedBy_;
-        if (auto* slider = dynamic_cast<Slider*>(s)) p.slider = Ref<Slider>(slider);
+        if (auto* slider = ComponentAs<Slider>(s)) p.slider = Ref<Slider>(slider);
     }
     Hold(p, at);
 }
@@ -163,8 +164,7 @@ void UiSystem::Release(Pointer& p, Vector2 at, bool canceled) {
     }
     if (Selectable* s = p.pressed.TryGet()) {
         s->pressedBy_ = 0;
-        if (auto* button = dynamic_cast<Button*>(s);
-            button && !canceled && button->interactable && SelectableAt(at) == s)
+        if (auto* button = ComponentAs<Button>(s); button && !canceled && button->interactable && SelectableAt(at) == s)
             button->onClick.Raise();
     }
     p = Pointer{};

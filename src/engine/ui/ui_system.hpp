@@ -66,6 +66,7 @@ private:
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> order_;       // the canvases by sort order, kept for its room
     std::vector<Drawn> drawn_;         // in drawing order
     std::map<int, Pointer> pointers_;  // -1 is the mouse, others are fingers
     DrawList frame_;

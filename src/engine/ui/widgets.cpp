@@ -102,8 +102,21 @@ void Image::Describe(Fields<Image>& f) {
 
 void Text::Draw(DrawList& list, Rect r, Color tint, float scale) {
     Font* f = font ? font.get() : GetEngine().Get<UiSystem>().DefaultFont();
-    TextStyle style{fontSize, Multiply(color, tint), alignment, wrap, richText, visibleCharacters, scale};
-    list.Text(r, text, f, style);
+    const TextStyle style{fontSize, Multiply(color, tint), alignment, wrap, richText, visibleCharacters, scale};
+    LaidOut& l = laidOut_;
+    // The atlas is compared too: a font whose atlas filled up starts a new one, and every glyph moves.
+    if (!l.valid || l.font != f || l.rect != r || !(l.style == style) || l.text != text ||
+        (f && l.atlas != f->Atlas())) {
+        l.list.Clear();
+        l.list.Text(r, text, f, style);
+        l.text = text;
+        l.font = f;
+        l.atlas = f ? f->Atlas() : nullptr;
+        l.style = style;
+        l.rect = r;
+        l.valid = true;
+    }
+    list.Append(l.list);
 }
 
 void Text::Describe(Fields<Text>& f) {
@@ -169,14 +182,21 @@ void TextAnimator::OnCreate() {
 void TextAnimator::Reveal(float upTo) {
     Text* t = text.TryGet();
     if (!t) return;
-    const ParsedText parsed = ParseRichText(source_, t->fontSize, t->color, t->richText);
-    shown_ = std::min(upTo, static_cast<float>(parsed.visibleLength));
+    // Parsed once a text, as a reveal runs every frame; sizes and colours do not change what is visible.
+    if (!parsedSet_ || parsedRichText_ != t->richText || parsedSource_ != source_) {
+        parsed_ = ParseRichText(source_, t->fontSize, t->color, t->richText);
+        parsedSource_ = source_;
+        parsedRichText_ = t->richText;
+        parsedSet_ = true;
+    }
+    shown_ = std::min(upTo, static_cast<float>(parsed_.visibleLength));
     const int whole = static_cast<int>(shown_);
-    t->visibleCharacters = whole >= parsed.visibleLength ? -1 : whole;
+    t->visibleCharacters = whole >= parsed_.visibleLength ? -1 : whole;
+    if (nextEvent_ >= parsed_.events.size() || parsed_.events[nextEvent_].visibleIndex > whole) return;
     // Raised in order; a handler that changes the text starts a new reveal, and the old tags are dropped.
     const std::string current = source_;
-    while (nextEvent_ < parsed.events.size() && parsed.events[nextEvent_].visibleIndex <= whole) {
-        const std::string name = parsed.events[nextEvent_++].name;
+    while (nextEvent_ < parsed_.events.size() && parsed_.events[nextEvent_].visibleIndex <= whole) {
+        const std::string name = parsed_.events[nextEvent_++].name;
         onEvent.Raise(name);
         if (source_ != current) return;
     }

@@ -125,6 +125,20 @@ public:
     Text() { raycastTarget = false; }
     void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
     static void Describe(Fields<Text>& f);
+
+private:
+    // The last layout, drawn again while nothing that shapes it has changed: laying text out would otherwise be
+    // a large part of every frame, and allocate in it.
+    struct LaidOut {
+        std::string text;
+        Font* font = nullptr;
+        std::shared_ptr<Texture> atlas;  // held, so that a font's new atlas cannot take its address
+        TextStyle style;
+        Rect rect;
+        DrawList list;
+        bool valid = false;
+    };
+    LaidOut laidOut_;
 };
 
 /// What a widget looks like in each state: colours that tint its graphic.
@@ -218,6 +232,10 @@ private:
     bool sourceSet_ = false;
     float shown_ = 0;
     std::size_t nextEvent_ = 0;
+    ParsedText parsed_;  // of parsedSource_, kept while the text stays
+    std::string parsedSource_;
+    bool parsedRichText_ = true;
+    bool parsedSet_ = false;
 };
 
 /// An on-screen key of the touch-controls layer: held while a finger or the mouse is on it.

@@ -406,4 +406,33 @@ TEST_F(PhysicsTest, ACollidersObjectShownAgainIsHitWhereItNowStands) {
     EXPECT_NEAR(hit->point.y, 2.05f, 1e-3f);
 }
 
+// Poses are read again only for transforms that told of a move: what changes without a move must still be met.
+TEST_F(PhysicsTest, SettingsChangedInPlaceAndMovesFromAboveAreMetFromTheNextQuery) {
+    SceneObject& crate = Object("Crate", {0, 0, 0});
+    auto& box = crate.AddComponent<BoxCollider>();
+    Frames(1);
+    box.center = {50, 0, 0};
+    box.size = {2, 4, 2};
+    Frames(1);
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, Vector3::Down())) << "hit where its centre had been";
+    ASSERT_TRUE(physics.Raycast({50, 10, 0}, Vector3::Down()));
+    EXPECT_NEAR(physics.Raycast({50, 10, 0}, Vector3::Down())->point.y, 2, 1e-3f) << "its old size";
+    box.isTrigger = true;
+    Frames(1);
+    EXPECT_FALSE(physics.Raycast({50, 10, 0}, Vector3::Down())) << "a trigger now";
+
+    // Two colliders on a child: the one left after the other goes still follows its parent's moves.
+    SceneObject& cart = Object("Cart", {0, 0, 0});
+    SceneObject& load = Object("Load", {0, 0, 100});
+    load.transform.SetParent(&cart.transform, true);
+    auto& first = load.AddComponent<SphereCollider>();
+    load.AddComponent<SphereCollider>();
+    Frames(1);
+    first.SetEnabled(false);
+    Frames(1);
+    cart.transform.SetPosition({-100, 0, 0});
+    EXPECT_FALSE(physics.Raycast({0, 10, 100}, Vector3::Down())) << "hit where the cart had been";
+    EXPECT_TRUE(physics.Raycast({-100, 10, 100}, Vector3::Down()));
+}
+
 }  // namespace engine

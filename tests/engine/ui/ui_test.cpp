@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/graphics/graphics.hpp"
@@ -262,6 +263,59 @@ TEST_F(Interface, TextAnimatorRevealsAndRaisesTheEndTag) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// A text keeps its last layout from frame to frame: every change that shapes it must still be drawn. Each step
+// draws the kept text beside one made afresh with the same settings, and the two must come out alike.
+TEST_F(Interface, AKeptTextLayoutFollowsEveryChange) {
+    engine::SceneObject& kept = Widget("Kept", {640, 200}, {300, 100});
+    engine.Destroy(*kept.GetComponent<engine::Image>());
+    auto& text = kept.AddComponent<engine::Text>();
+    text.text = "Rex";
+    Frame();
+    const auto& frame = engine.Get<engine::UiSystem>().Frame();
+    const std::vector<std::function<void()>> changes = {
+        [&] { text.text = "Triceratops"; },
+        [&] { text.color = {1, 0, 0, 1}; },
+        [&] { text.fontSize = 40; },
+        [&] { text.visibleCharacters = 4; },
+        [&] { text.alignment = engine::TextAnchor::MiddleCenter; },
+        [&] { kept.GetComponent<engine::UiRect>()->anchoredPosition = {600, 300, 0}; },
+        [&] { engine.Get<engine::Graphics>().SetScreenSize(1920, 1080); },
+    };
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        Frame();
+        const std::vector<engine::UiVertex> before = frame.Vertices();
+        changes[step]();
+        engine::SceneObject& fresh = engine.CreateObject("Fresh");
+        fresh.transform.SetParent(&canvas.transform);
+        auto& rect = fresh.AddComponent<engine::UiRect>();
+        const auto& keptRect = *kept.GetComponent<engine::UiRect>();
+        rect.anchorMin = keptRect.anchorMin;
+        rect.anchorMax = keptRect.anchorMax;
+        rect.anchoredPosition = keptRect.anchoredPosition;
+        rect.sizeDelta = keptRect.sizeDelta;
+        auto& again = fresh.AddComponent<engine::Text>();
+        again.text = text.text;
+        again.color = text.color;
+        again.fontSize = text.fontSize;
+        again.visibleCharacters = text.visibleCharacters;
+        again.alignment = text.alignment;
+        Frame();
+        const auto& v = frame.Vertices();
+        ASSERT_EQ(v.size() % 2, 0u) << step;
+        const std::size_t half = v.size() / 2;
+        ASSERT_GT(half, 0u) << step;
+        bool changed = before.size() != half;
+        for (std::size_t i = 0; i < half && !changed; ++i)
+            changed = !(before[i].position == v[i].position) || !(before[i].color == v[i].color);
+        EXPECT_TRUE(changed) << "step " << step << " drew the old layout";
+        for (std::size_t i = 0; i < half; ++i) {
+            EXPECT_EQ(v[i].position, v[half + i].position) << step;
+            EXPECT_EQ(v[i].color, v[half + i].color) << step;
+        }
+        engine.Destroy(fresh);
+    }
+}
+
 // The loading icon sweeps from the top; clockwise, half a turn is the right half, and the other way the left.
 TEST(RadialFill, SweepsFromTheTopInItsDirection) {
     const struct {
@@ -303,6 +357,26 @@ TEST(RichText, SizeTagsColourTagsAndEventTags) {
     EXPECT_EQ(q.runs.at(0).text, "a < b <size=huge>");
     const engine::ParsedText c = engine::ParseRichText("<color=#FF000080>x</color>", 14, {}, true);
     EXPECT_EQ(c.runs.at(0).color, (engine::Color{1, 0, 0, 128.0f / 255}));
+}
+
+// A parser keeps its buffers from text to text: nothing of an earlier text may show in a later one's result.
+TEST(RichText, AParserUsedAgainGivesWhatAFreshParseGives) {
+    engine::RichTextParser parser;
+    const char* texts[] = {"<size=50>Tyrannosaurus</size> <color=#FF0000>rex</color> lived<?one> here<?two>", "Rex", "",
+                           "<b>a</b><size=9>b</size><?end>", "Rex"};
+    for (const char* text : texts) {
+        const engine::ParsedText& again = parser.Parse(text, 14, {1, 1, 1, 1}, true);
+        const engine::ParsedText fresh = engine::ParseRichText(text, 14, {1, 1, 1, 1}, true);
+        ASSERT_EQ(again.runs.size(), fresh.runs.size()) << text;
+        for (std::size_t i = 0; i < fresh.runs.size(); ++i) {
+            EXPECT_EQ(again.runs[i].text, fresh.runs[i].text) << text;
+            EXPECT_EQ(again.runs[i].size, fresh.runs[i].size) << text;
+            EXPECT_EQ(again.runs[i].color, fresh.runs[i].color) << text;
+        }
+        ASSERT_EQ(again.events.size(), fresh.events.size()) << text;
+        for (std::size_t i = 0; i < fresh.events.size(); ++i) EXPECT_EQ(again.events[i].name, fresh.events[i].name);
+        EXPECT_EQ(again.visibleLength, fresh.visibleLength) << text;
+    }
 }
 
 TEST_F(Interface, TextWrapsWithinItsWidth) {
