@@ -11,6 +11,7 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/skinned_mesh_renderer.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace desktop {
@@ -72,13 +73,13 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// Sun, sky light and fog, shared by everything lit: the head of a fragment shader, whose main gives `Lit` the
+// surface's colour and normal.
+const char* kLighting = R"(#version 300 es
 precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
@@ -89,18 +90,49 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uUnlit;
 out vec4 outColor;
-void main() {
-    vec4 base = texture(uTexture, vUv) * uColor;
+vec3 Lit(vec3 base) {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDirection), 0.0);
     vec3 sky = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 light = mix(uAmbient * (0.55 + sky), vec3(1.0), uUnlit) + uSunColor * sun * (1.0 - uUnlit);
-    vec3 color = base.rgb * light;
+    vec3 color = base * light;
     if (uFog.y > uFog.x) {
         float f = clamp((distance(vWorld, uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }
-    outColor = vec4(color, base.a);
+    return color;
+}
+)";
+
+const char* kLitFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * uColor;
+    outColor = vec4(Lit(base.rgb), base.a);
+}
+)";
+
+// A terrain tile blends its paint layers here: the weights from the tile's own texture, each layer's picture
+// repeated across the tile and filtered by the GPU. A layer of no weight costs no look-up.
+const char* kTerrainFragment = R"(
+uniform sampler2D uWeights;
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uLayerColor[4];
+uniform vec2 uLayerRepeat[4];
+uniform vec2 uWeightTexels;
+void main() {
+    vec4 w = texture(uWeights, vUv * uWeightTexels.x + uWeightTexels.y);
+    w /= max(w.r + w.g + w.b + w.a, 1e-4);
+    vec3 base = vec3(0.0);
+    if (w.r > 0.0) base += w.r * uLayerColor[0].rgb * texture(uLayer0, vUv * uLayerRepeat[0]).rgb;
+    if (w.g > 0.0) base += w.g * uLayerColor[1].rgb * texture(uLayer1, vUv * uLayerRepeat[1]).rgb;
+    if (w.b > 0.0) base += w.b * uLayerColor[2].rgb * texture(uLayer2, vUv * uLayerRepeat[2]).rgb;
+    if (w.a > 0.0) base += w.a * uLayerColor[3].rgb * texture(uLayer3, vUv * uLayerRepeat[3]).rgb;
+    outColor = vec4(Lit(base), 1.0);
 }
 )";
 
@@ -221,9 +253,10 @@ const void* BufferOffset(std::uintptr_t bytes) {
 }  // namespace
 
 constexpr int kJointsPerRow = 64;
+constexpr int kFirstLayerUnit = 2;  ///< texture units of a terrain's layers; 0 holds its weights, 1 the joints
 
 struct Renderer::Programs {
-    GLuint lit = 0, skinned = 0, sky = 0, ui = 0;
+    GLuint lit = 0, skinned = 0, terrain = 0, sky = 0, ui = 0;
     GLuint skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint white = 0;
     GLuint joints = 0;  ///< the skinning matrices of every skinned renderer the camera draws
@@ -255,6 +288,7 @@ Renderer::~Renderer() {
     textures_.clear();
     if (gl_->lit) glDeleteProgram(gl_->lit);
     if (gl_->skinned) glDeleteProgram(gl_->skinned);
+    if (gl_->terrain) glDeleteProgram(gl_->terrain);
     if (gl_->sky) glDeleteProgram(gl_->sky);
     if (gl_->ui) glDeleteProgram(gl_->ui);
     GLuint arrays[] = {gl_->skyVao, gl_->uiVao};
@@ -266,9 +300,12 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string& error) {
-    gl_->lit = Link(kLitVertex, kLitFragment, error);
-    if (gl_->lit) gl_->skinned = Link(kSkinnedVertex, kLitFragment, error);
-    if (gl_->skinned) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
+    const std::string lit = std::string(kLighting) + kLitFragment;
+    const std::string terrain = std::string(kLighting) + kTerrainFragment;
+    gl_->lit = Link(kLitVertex, lit.c_str(), error);
+    if (gl_->lit) gl_->skinned = Link(kSkinnedVertex, lit.c_str(), error);
+    if (gl_->skinned) gl_->terrain = Link(kLitVertex, terrain.c_str(), error);
+    if (gl_->terrain) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
     if (gl_->sky) gl_->ui = Link(kUiVertex, kUiFragment, error);
     if (!gl_->ui) return false;
     glGenVertexArrays(1, &gl_->skyVao);
@@ -370,7 +407,7 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
     return &g;
 }
 
-unsigned Renderer::Bind(const engine::Texture* texture) {
+unsigned Renderer::Bind(const engine::Texture* texture, bool clampToEdge) {
     if (!texture ||
         texture->pixels.size() <
             static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4 ||
@@ -391,6 +428,9 @@ unsigned Renderer::Bind(const engine::Texture* texture) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint wrap = clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         slot->revision = texture->revision;
     }
     slot->used = frame_;
@@ -466,7 +506,7 @@ void Renderer::UseLighting(const engine::Camera& camera) {
     const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                                        sun->color.b * sun->intensity, 1}
                                        : engine::Color{0.9f, 0.86f, 0.8f, 1};
-    for (const GLuint p : {gl_->skinned, gl_->lit}) {
+    for (const GLuint p : {gl_->skinned, gl_->terrain, gl_->lit}) {
         glUseProgram(p);
         Uniform(p, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
         Uniform(p, "uSunDirection", sunDir);
@@ -480,6 +520,12 @@ void Renderer::UseLighting(const engine::Camera& camera) {
         glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
         if (p == gl_->skinned) glUniform1i(glGetUniformLocation(p, "uJoints"), 1);
+        if (p == gl_->terrain) {
+            glUniform1i(glGetUniformLocation(p, "uWeights"), 0);
+            const char* layers[] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+            for (int l = 0; l < engine::Terrain::kDrawnLayers; ++l)
+                glUniform1i(glGetUniformLocation(p, layers[l]), kFirstLayerUnit + l);
+        }
     }
     gl_->current = gl_->lit;
     glActiveTexture(GL_TEXTURE0);
@@ -542,7 +588,8 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
 
 void Renderer::DrawItem(const Item& it, bool wireframe) {
     const bool deforms = it.jointBase >= 0;
-    const GLuint p = deforms ? gl_->skinned : gl_->lit;
+    const auto* terrain = wireframe ? nullptr : dynamic_cast<const engine::Terrain*>(it.renderer);
+    const GLuint p = deforms ? gl_->skinned : terrain && terrain->WeightTexture() ? gl_->terrain : gl_->lit;
     if (p != gl_->current) {
         glUseProgram(p);
         gl_->current = p;
@@ -576,12 +623,42 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         return;
     }
-    const engine::Material* mat = MaterialFor(it.renderer->Materials(), sub.material);
-    const engine::Color c = mat ? mat->color : engine::Color{};
-    glUniform4f(color, c.r, c.g, c.b, c.a);
-    Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
+    if (p == gl_->terrain) {
+        UseTerrainLayers(*terrain);
+    } else {
+        const engine::Material* mat = MaterialFor(it.renderer->Materials(), sub.material);
+        const engine::Color c = mat ? mat->color : engine::Color{};
+        glUniform4f(color, c.r, c.g, c.b, c.a);
+        Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                    BufferOffset(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
+}
+
+void Renderer::UseTerrainLayers(const engine::Terrain& terrain) {
+    const GLuint p = gl_->terrain;
+    const engine::Texture& weights = *terrain.WeightTexture();
+    const float n = static_cast<float>(std::max(1, weights.width));
+    glUniform2f(glGetUniformLocation(p, "uWeightTexels"), (n - 1) / n, 0.5f / n);
+    const std::span<const engine::Terrain::DrawnLayer> layers = terrain.DrawnLayers();
+    float colors[4 * engine::Terrain::kDrawnLayers] = {}, repeats[2 * engine::Terrain::kDrawnLayers] = {};
+    for (int l = 0; l < engine::Terrain::kDrawnLayers; ++l) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstLayerUnit + l));
+        const auto k = static_cast<std::size_t>(l);
+        if (k >= layers.size()) {
+            Bind(nullptr);
+            continue;
+        }
+        Bind(layers[k].texture.get());
+        const engine::Color c = layers[k].color;
+        std::copy_n(&c.r, 3, &colors[4 * k]);
+        repeats[2 * k] = layers[k].repeat.x;
+        repeats[2 * k + 1] = layers[k].repeat.y;
+    }
+    glUniform4fv(glGetUniformLocation(p, "uLayerColor"), engine::Terrain::kDrawnLayers, colors);
+    glUniform2fv(glGetUniformLocation(p, "uLayerRepeat"), engine::Terrain::kDrawnLayers, repeats);
+    glActiveTexture(GL_TEXTURE0);
+    Bind(&weights, true);
 }
 
 void Renderer::UploadJoints() {

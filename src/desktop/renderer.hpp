@@ -16,6 +16,7 @@ namespace engine {
 class Engine;
 class Camera;
 class Renderer;
+class Terrain;
 class Texture;
 class Mesh;
 class DrawList;
@@ -62,7 +63,10 @@ private:
     void DrawSky(const engine::Camera& camera);
     void DrawInterface(const engine::DrawList& list, int width, int height);
     GpuMesh* Upload(const engine::Mesh& mesh);
-    unsigned Bind(const engine::Texture* texture);
+    /// Binds to the active unit; a clamped texture does not repeat past its edges.
+    unsigned Bind(const engine::Texture* texture, bool clampToEdge = false);
+    /// A terrain tile's weights and layers, into the terrain program.
+    void UseTerrainLayers(const engine::Terrain& terrain);
     void Evict();
 
     engine::Engine& engine_;
