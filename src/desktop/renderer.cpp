@@ -11,6 +11,7 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/skinned_mesh_renderer.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/terrain/terrain.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -443,18 +444,24 @@ void Renderer::Evict() {
     std::erase_if(textures_, [&](const auto& e) { return e.second->used < frame_ - 120; });
 }
 
+engine::Matrix4 Renderer::DrawnEye(const engine::Camera& camera) {
+    // The camera is drawn where what it follows is drawn.
+    const engine::Transform& t = camera.Object().transform;
+    return engine_.Get<engine::DrawnMotion>().Offset(t) * engine::Matrix4::TRS(t.Position(), t.Rotation(), {1, 1, 1});
+}
+
 void Renderer::DrawSky(const engine::Camera& camera) {
     const engine::Graphics& g = engine_.Get<engine::Graphics>();
     const engine::Environment& env = g.CurrentEnvironment();
     const engine::Light* sun = g.Sun();
     const engine::Vector3 sunDir = sun ? sun->Object().transform.Forward() : engine::Normalize({0.3f, -0.6f, 0.5f});
     glUseProgram(gl_->sky);
-    const engine::Transform& t = camera.Object().transform;
+    const engine::Matrix4 eye = DrawnEye(camera);
     const engine::Rect r = camera.PixelRect();
     const float tanY = std::tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
-    Uniform(gl_->sky, "uForward", t.Forward());
-    Uniform(gl_->sky, "uRight", t.Right());
-    Uniform(gl_->sky, "uUp", t.Up());
+    Uniform(gl_->sky, "uForward", Normalize(eye.MultiplyVector(engine::Vector3::Forward())));
+    Uniform(gl_->sky, "uRight", Normalize(eye.MultiplyVector(engine::Vector3::Right())));
+    Uniform(gl_->sky, "uUp", Normalize(eye.MultiplyVector(engine::Vector3::Up())));
     glUniform2f(glGetUniformLocation(gl_->sky, "uTanHalf"), tanY * r.width / r.height, tanY);
     Uniform(gl_->sky, "uTop", env.skyTop);
     Uniform(gl_->sky, "uHorizon", env.skyHorizon);
@@ -506,15 +513,16 @@ void Renderer::UseLighting(const engine::Camera& camera) {
     const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                                        sun->color.b * sun->intensity, 1}
                                        : engine::Color{0.9f, 0.86f, 0.8f, 1};
+    const engine::Matrix4 drawnEye = DrawnEye(camera);
     for (const GLuint p : {gl_->skinned, gl_->terrain, gl_->lit}) {
         glUseProgram(p);
-        Uniform(p, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
+        Uniform(p, "uViewProjection", camera.ProjectionMatrix() * drawnEye.Inverse());
         Uniform(p, "uSunDirection", sunDir);
         Uniform(p, "uSunColor", sunColor);
         Uniform(p, "uSkyColor", env.skyTop);
         Uniform(p, "uGroundColor", env.ground);
         Uniform(p, "uAmbient", env.ambient);
-        Uniform(p, "uCamera", camera.Object().transform.Position());
+        Uniform(p, "uCamera", drawnEye.MultiplyPoint({}));
         Uniform(p, "uFogColor", env.fogColor);
         glUniform2f(glGetUniformLocation(p, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
         glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
@@ -538,6 +546,7 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
     // Terrain and skinned renderers come through the same list: each hands over the mesh it draws this frame.
     std::vector<Item> opaque, transparent;
     jointTexels_.clear();
+    const engine::DrawnMotion& motion = engine_.Get<engine::DrawnMotion>();
     for (engine::Renderer* renderer : engine_.Get<engine::Graphics>().Renderers()) {
         const engine::Mesh* mesh = renderer->DrawnMesh();
         if (!renderer->IsVisible() || !mesh || mesh->indices.empty()) continue;
@@ -548,9 +557,12 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
         if (const auto* skinned = dynamic_cast<const engine::SkinnedMeshRenderer*>(renderer);
             skinned && skinned->Deforms()) {
             const std::span<const engine::Matrix4> matrices = skinned->SkinningMatrices();
+            const engine::Matrix4& drawn = motion.Offset(renderer->Object().transform);
             jointBase = static_cast<int>(jointTexels_.size() / 16);
-            for (const engine::Matrix4& m : matrices)
-                jointTexels_.insert(jointTexels_.end(), std::begin(m.m), std::end(m.m));
+            for (const engine::Matrix4& m : matrices) {
+                const engine::Matrix4 moved = drawn * m;
+                jointTexels_.insert(jointTexels_.end(), std::begin(moved.m), std::end(moved.m));
+            }
         }
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
             const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
@@ -598,7 +610,8 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
         glUniform1i(glGetUniformLocation(p, "uJointBase"), it.jointBase);
         glFrontFace(GL_CW);
     } else {
-        const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
+        const engine::Transform& t = it.renderer->Object().transform;
+        const engine::Matrix4 model = engine_.Get<engine::DrawnMotion>().Offset(t) * t.LocalToWorld();
         const engine::Matrix4 inverse = model.Inverse();
         // The inverse transposed, so that normals stay square to surfaces under uneven scale.
         const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/math.hpp"
+
 namespace engine {
 class Engine;
 class Camera;
@@ -61,6 +63,8 @@ private:
     /// The mesh's edges as line indices, made on first use.
     unsigned EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh);
     void DrawSky(const engine::Camera& camera);
+    /// The camera's pose as drawn this frame, without scale.
+    engine::Matrix4 DrawnEye(const engine::Camera& camera);
     void DrawInterface(const engine::DrawList& list, int width, int height);
     GpuMesh* Upload(const engine::Mesh& mesh);
     /// Binds to the active unit; a clamped texture does not repeat past its edges.
