@@ -115,7 +115,8 @@ void main() {
 )";
 
 // A terrain tile blends its paint layers here: the weights from the tile's own texture, each layer's picture
-// repeated across the tile and filtered by the GPU. A layer of no weight costs no look-up.
+// repeated across the tile and filtered by the GPU. Far off, where a picture's repeats shrink below a pixel or two,
+// each layer is its picture's mean colour and costs no look-up; so does a layer of no weight.
 const char* kTerrainFragment = R"(
 uniform sampler2D uWeights;
 uniform sampler2D uLayer0;
@@ -123,16 +124,23 @@ uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec4 uLayerColor[4];
+uniform vec4 uLayerFar[4];
 uniform vec2 uLayerRepeat[4];
 uniform vec2 uWeightTexels;
+uniform vec2 uDetail;
 void main() {
     vec4 w = texture(uWeights, vUv * uWeightTexels.x + uWeightTexels.y);
     w /= max(w.r + w.g + w.b + w.a, 1e-4);
-    vec3 base = vec3(0.0);
-    if (w.r > 0.0) base += w.r * uLayerColor[0].rgb * texture(uLayer0, vUv * uLayerRepeat[0]).rgb;
-    if (w.g > 0.0) base += w.g * uLayerColor[1].rgb * texture(uLayer1, vUv * uLayerRepeat[1]).rgb;
-    if (w.b > 0.0) base += w.b * uLayerColor[2].rgb * texture(uLayer2, vUv * uLayerRepeat[2]).rgb;
-    if (w.a > 0.0) base += w.a * uLayerColor[3].rgb * texture(uLayer3, vUv * uLayerRepeat[3]).rgb;
+    vec3 base = w.r * uLayerFar[0].rgb + w.g * uLayerFar[1].rgb + w.b * uLayerFar[2].rgb + w.a * uLayerFar[3].rgb;
+    float d = distance(vWorld, uCamera);
+    if (d < uDetail.y) {
+        vec3 near = vec3(0.0);
+        if (w.r > 0.0) near += w.r * uLayerColor[0].rgb * texture(uLayer0, vUv * uLayerRepeat[0]).rgb;
+        if (w.g > 0.0) near += w.g * uLayerColor[1].rgb * texture(uLayer1, vUv * uLayerRepeat[1]).rgb;
+        if (w.b > 0.0) near += w.b * uLayerColor[2].rgb * texture(uLayer2, vUv * uLayerRepeat[2]).rgb;
+        if (w.a > 0.0) near += w.a * uLayerColor[3].rgb * texture(uLayer3, vUv * uLayerRepeat[3]).rgb;
+        base = mix(near, base, smoothstep(uDetail.x, uDetail.y, d));
+    }
     outColor = vec4(Lit(base), 1.0);
 }
 )";
@@ -246,6 +254,15 @@ const engine::Material* MaterialFor(const std::vector<engine::Material>& materia
     return &materials[std::min(static_cast<std::size_t>(std::max(index, 0)), materials.size() - 1)];
 }
 
+engine::Color MeanColor(const engine::Texture& texture) {
+    std::array<double, 4> sum{};
+    const std::size_t count = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 4; ++c) sum[c] += texture.pixels[i * 4 + c];
+    const auto mean = [&](std::size_t c) { return static_cast<float>(sum[c] / static_cast<double>(count) / 255.0); };
+    return {mean(0), mean(1), mean(2), mean(3)};
+}
+
 /// A byte offset into the bound buffer, which the attribute and draw calls take in place of a pointer.
 const void* BufferOffset(std::uintptr_t bytes) {
     return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): what the calls demand
@@ -254,6 +271,9 @@ const void* BufferOffset(std::uintptr_t bytes) {
 }  // namespace
 
 constexpr int kJointsPerRow = 64;
+/// Metres from the eye over which a terrain's pictures fade into their mean colours: near enough that a flyer's
+/// view is mostly beyond it, where four look-ups a pixel would halve the frame rate of a software rasteriser.
+constexpr engine::Vector2 kTerrainDetail{30, 60};
 constexpr int kFirstLayerUnit = 2;  ///< texture units of a terrain's layers; 0 holds its weights, 1 the joints
 
 struct Renderer::Programs {
@@ -278,6 +298,7 @@ struct Renderer::GpuMesh {
 struct Renderer::GpuTexture {
     GLuint id = 0;
     std::uint32_t revision = 0;
+    engine::Color mean;  ///< of all its pixels: how it looks from far enough away
     std::int64_t used = 0;
     ~GpuTexture() { glDeleteTextures(1, &id); }
 };
@@ -427,6 +448,7 @@ unsigned Renderer::Bind(const engine::Texture* texture, bool clampToEdge) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
+        slot->mean = MeanColor(*texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -654,22 +676,29 @@ void Renderer::UseTerrainLayers(const engine::Terrain& terrain) {
     const float n = static_cast<float>(std::max(1, weights.width));
     glUniform2f(glGetUniformLocation(p, "uWeightTexels"), (n - 1) / n, 0.5f / n);
     const std::span<const engine::Terrain::DrawnLayer> layers = terrain.DrawnLayers();
-    float colors[4 * engine::Terrain::kDrawnLayers] = {}, repeats[2 * engine::Terrain::kDrawnLayers] = {};
-    for (int l = 0; l < engine::Terrain::kDrawnLayers; ++l) {
+    constexpr int kLayers = engine::Terrain::kDrawnLayers;
+    float colors[4 * kLayers] = {}, far[4 * kLayers] = {}, repeats[2 * kLayers] = {};
+    for (int l = 0; l < kLayers; ++l) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstLayerUnit + l));
         const auto k = static_cast<std::size_t>(l);
         if (k >= layers.size()) {
             Bind(nullptr);
             continue;
         }
-        Bind(layers[k].texture.get());
+        const unsigned id = Bind(layers[k].texture.get());
         const engine::Color c = layers[k].color;
-        std::copy_n(&c.r, 3, &colors[4 * k]);
+        const engine::Color m =
+            id == gl_->white ? engine::Color{1, 1, 1, 1} : textures_[layers[k].texture->serial]->mean;
+        const float look[] = {c.r, c.g, c.b, c.r * m.r, c.g * m.g, c.b * m.b};
+        std::copy_n(look, 3, &colors[4 * k]);
+        std::copy_n(look + 3, 3, &far[4 * k]);
         repeats[2 * k] = layers[k].repeat.x;
         repeats[2 * k + 1] = layers[k].repeat.y;
     }
-    glUniform4fv(glGetUniformLocation(p, "uLayerColor"), engine::Terrain::kDrawnLayers, colors);
-    glUniform2fv(glGetUniformLocation(p, "uLayerRepeat"), engine::Terrain::kDrawnLayers, repeats);
+    glUniform4fv(glGetUniformLocation(p, "uLayerColor"), kLayers, colors);
+    glUniform4fv(glGetUniformLocation(p, "uLayerFar"), kLayers, far);
+    glUniform2fv(glGetUniformLocation(p, "uLayerRepeat"), kLayers, repeats);
+    glUniform2f(glGetUniformLocation(p, "uDetail"), kTerrainDetail.x, kTerrainDetail.y);
     glActiveTexture(GL_TEXTURE0);
     Bind(&weights, true);
 }
