@@ -49,16 +49,16 @@ void DrawnMotion::Drop(std::size_t index) {
     records_.pop_back();
 }
 
+void DrawnMotion::DropGone() {
+    for (std::size_t i = records_.size(); i-- > 0;)
+        if (!records_[i].object) Drop(i);
+}
+
 void DrawnMotion::BeginStep() {
-    for (std::size_t i = records_.size(); i-- > 0;) {
-        Record& r = records_[i];
-        const SceneObject* object = r.object.TryGet();
-        if (!object) {
-            Drop(i);
-            continue;
-        }
-        r.before = object->transform.Position();
-        r.turnBefore = object->transform.Rotation();
+    DropGone();
+    for (Record& r : records_) {
+        r.before = r.object->transform.Position();
+        r.turnBefore = r.object->transform.Rotation();
     }
 }
 
@@ -73,13 +73,9 @@ void DrawnMotion::EndStep() {
 void DrawnMotion::Ease() {
     const float back = 1 - Clamp01(engine_.PhysicsStepShare());
     easing_ = false;
-    for (std::size_t i = records_.size(); i-- > 0;) {
-        Record& r = records_[i];
-        const SceneObject* object = r.object.TryGet();
-        if (!object) {
-            Drop(i);
-            continue;
-        }
+    DropGone();
+    for (Record& r : records_) {
+        const SceneObject* object = r.object.Get();
         // Backed off along the last step's own move from wherever the body is now: whatever moved it since the
         // step is drawn whole.
         const Vector3 p = object->transform.Position();

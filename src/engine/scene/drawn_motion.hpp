@@ -50,6 +50,7 @@ private:
     void Ease();
     const Record* Find(const Transform& transform) const;
     void Drop(std::size_t index);
+    void DropGone();
 
     Engine& engine_;
     std::vector<Record> records_;
