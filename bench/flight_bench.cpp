@@ -1,10 +1,15 @@
 // The shipped park, flown by its keys at the flyer's cruising speed, as a player would. Prints:
-//   crossing_vs_blocking  the worst frame around a cell crossing (median over the crossings), drawing left out, over
-//                         the frame that loads the whole block at once
-//   far_vs_near           the mean frame after 50 cells of flight over the mean at the start
-//   memory_growth         resident memory after ten laps of the world grid over that after two
-//   park_fps              frames a second in flight at 1280x720, everything drawn
-//   park_steady_allocations  heap allocations in the median frame of two seconds' flight, the interface drawn
+//   crossing_worst_vs_steady  the worst frame within 2 s after a cell crossing (median over the crossings), drawing
+//                             left out, over the median frame of the same flight away from crossings
+//   flight_still_frames       frames among 600 of steady flight in which the flyer's drawn pose did not move
+//   far_vs_near               the median frame over the last lap of the world grid (4 cells) of 52 cells of flight,
+//                             over that of the first
+//   memory_growth             resident memory after ten laps of the world grid over that after two
+//   park_fps                  frames a second in flight at 1280x720, everything drawn, over at least two crossings
+//   park_steady_allocations   heap allocations in the median frame of two seconds' flight, the interface drawn
+// VELMORA_BENCH_RING=N flies a block of 2N + 1 cells a side in place of the park's 5; VELMORA_BENCH_LOG=1 also
+// logs, per crossing, the tiles built whole and those whose seams alone were redone, the worst frame and the CPU
+// time that a crossing adds to the steady frames.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,8 +31,10 @@
 #include "desktop/window.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/input/input.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace {
 
@@ -105,59 +113,74 @@ private:
     engine::Engine engine_;
 };
 
-/// The frame of a park whose manager loads its whole starting block in the frame it starts in.
-double BlockingFrame() {
+/// A content folder whose park keeps `ring` cells around the player's, or nothing for the shipped ring.
+std::string RingFolder(const char* ring) {
+    if (!ring) return {};
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("velmora-park-at-once-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("velmora-park-ring-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "scenes");
     std::ifstream in(std::filesystem::path(VELMORA_CONTENT_DIR) / "scenes" / "ExploreVelmora.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto replace = [&](const std::string& from, const std::string& to) {
-        if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
-    };
-    replace(R"("initializeOnAwake": false)", R"("initializeOnAwake": true)");
-    replace(R"({"type": "ComponentManagerInitializer", "loadingCanvasToDisableAfterInitialization": "/LoadingScreen"})",
-            R"({"type": "ComponentManagerInitializer"})");
-    replace(R"({"template": "park/LoadingScreen"},)", "");
-    std::ofstream(folder / "scenes" / "ParkAtOnce.json") << text;
-    Park park({folder.string()});
-    park.Frames(0.5f);
-    std::vector<double> frames;
-    for (int round = 0; round < 3; ++round) {
-        park.Engine().Scenes().LoadNow("Empty");
-        park.Frames(0.5f);
-        const auto start = Clock::now();
-        park.Engine().Scenes().LoadNow("ParkAtOnce");
-        park.Frame();
-        frames.push_back(Since(start));
-    }
-    std::filesystem::remove_all(folder);
-    return Median(frames);
+    const std::string from = R"("outerRingWidth": 2)";
+    if (const auto at = text.find(from); at != std::string::npos)
+        text.replace(at, from.size(), std::string(R"("outerRingWidth": )") + ring);
+    std::ofstream(folder / "scenes" / "ExploreVelmora.json") << text;
+    return folder.string();
 }
+
+/// Whole builds and seam redos of the park's tiles since the last call.
+class TileBuilds {
+public:
+    std::pair<std::uint64_t, std::uint64_t> Since(engine::Engine& e) {
+        std::uint64_t whole = 0, seams = 0;
+        std::map<const engine::Terrain*, std::pair<std::uint64_t, std::uint64_t>> now;
+        for (const engine::Terrain* t : e.FindObjectsOfType<engine::Terrain>(true)) {
+            const auto was = seen_.find(t);
+            auto [w, s] = was == seen_.end() ? std::pair<std::uint64_t, std::uint64_t>{} : was->second;
+            if (t->BuildCount() < w || t->SeamCount() < s) w = s = 0;  // a new tile where a freed one was
+            whole += t->BuildCount() - w;
+            seams += t->SeamCount() - s;
+            now[t] = {t->BuildCount(), t->SeamCount()};
+        }
+        seen_ = std::move(now);
+        return {whole, seams};
+    }
+
+private:
+    std::map<const engine::Terrain*, std::pair<std::uint64_t, std::uint64_t>> seen_;
+};
 
 }  // namespace
 
 int main() {
-    const double blocking = BlockingFrame();
-
-    Park park;
+    const bool log = std::getenv("VELMORA_BENCH_LOG") != nullptr;
+    const std::string ring = RingFolder(std::getenv("VELMORA_BENCH_RING"));
+    Park park(ring.empty() ? std::vector<std::string>{} : std::vector<std::string>{ring});
     park.TakeOff();
     engine::SceneObject* player = park.Player();
     auto* grid = park.Engine().Find("Active Grid")->GetComponent<activegrid::ActiveGrid>();
     int crossings = 0;
     grid->CellPlayerIsInChanged.Subscribe(engine::Ref<engine::EngineObject>(grid),
                                           [&](activegrid::ActiveGrid&, const auto&) { ++crossings; });
+    const auto& drawn = park.Engine().Get<engine::DrawnMotion>();
+    TileBuilds builds;
+    builds.Since(park.Engine());
 
     // Distance flown is the sum of the frames' moves; an origin shift, a jump of cells, adds nothing.
+    struct Frame {
+        double seconds;
+        int cell;
+        int sinceCrossing;  // frames, or -1 before the first
+        std::uint64_t whole, seams;
+    };
+    std::vector<Frame> frames;
     float flown = 0;
     engine::Vector3 last = player->transform.Position();
-    std::vector<double> near, far, worstAtCrossing;
+    engine::Vector3 lastDrawn = drawn.DrawnPosition(player->transform);
     long afterTwoLaps = 0, afterTenLaps = 0;
-    int seenCrossings = 0;
-    double worst = 0;
-    int framesSinceCrossing = -1;
-    for (int frame = 0; flown < 52 * kCell; ++frame) {
-        if (frame > 60 * 60 * 15) {
+    int seenCrossings = 0, sinceCrossing = -1, still = 0, watched = 0;
+    while (flown < 52 * kCell) {
+        if (frames.size() > 60 * 60 * 15) {
             std::fprintf(stderr, "velmora_bench_flight: the flight stopped after %.0f m\n", flown);
             return 1;
         }
@@ -166,25 +189,23 @@ int main() {
         const float step = engine::Distance(at, last);
         if (step < kCell / 2) flown += step;
         last = at;
+        const engine::Vector3 shown = drawn.DrawnPosition(player->transform);
         const int cells = static_cast<int>(flown / kCell);
-        if (cells < 2) near.push_back(seconds);
-        if (cells >= 50) far.push_back(seconds);
+        if (cells >= 2 && watched < 600) {
+            ++watched;
+            if (shown == lastDrawn) ++still;
+        }
+        lastDrawn = shown;
         if (!afterTwoLaps && cells >= 2 * kLap) afterTwoLaps = ResidentKilobytes();
         if (!afterTenLaps && cells >= 10 * kLap) afterTenLaps = ResidentKilobytes();
-        // A crossing's cost shows over the frames in which its cells load: two seconds are ample.
         if (crossings != seenCrossings) {
             seenCrossings = crossings;
-            if (framesSinceCrossing >= 0) worstAtCrossing.push_back(worst);
-            worst = 0;
-            framesSinceCrossing = 0;
+            sinceCrossing = 0;
+        } else if (sinceCrossing >= 0) {
+            ++sinceCrossing;
         }
-        if (framesSinceCrossing >= 0) {
-            worst = std::max(worst, seconds);
-            if (++framesSinceCrossing == 120) {
-                worstAtCrossing.push_back(worst);
-                framesSinceCrossing = -1;
-            }
-        }
+        const auto [whole, seams] = log ? builds.Since(park.Engine()) : std::pair<std::uint64_t, std::uint64_t>{};
+        frames.push_back({seconds, cells, sinceCrossing, whole, seams});
     }
     // The median frame, so that a crossing's loads, which may allocate, do not count as steady.
     std::vector<double> allocationsPerFrame;
@@ -193,18 +214,44 @@ int main() {
         park.Frame();
         allocationsPerFrame.push_back(static_cast<double>(bench::StopCountingAllocations()));
     }
-    const auto mean = [](const std::vector<double>& v) {
-        double s = 0;
-        for (double x : v) s += x;
-        return v.empty() ? 0 : s / static_cast<double>(v.size());
-    };
-    std::printf("crossing_vs_blocking %.3f\n", Median(worstAtCrossing) / blocking);
-    std::printf("far_vs_near %.3f\n", mean(far) / mean(near));
+
+    // A crossing's cost shows over the frames in which its cells load: two seconds are ample.
+    constexpr int kAfter = 120;
+    std::vector<double> steady, near, far;
+    for (const Frame& f : frames) {
+        if (f.sinceCrossing < 0 || f.sinceCrossing >= kAfter) steady.push_back(f.seconds);
+        if (f.cell < kLap) near.push_back(f.seconds);
+        if (f.cell >= 52 - kLap) far.push_back(f.seconds);
+    }
+    const double typical = Median(steady);
+    std::vector<double> worst, extra;
+    std::uint64_t whole = 0, seams = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        whole += frames[i].whole;
+        seams += frames[i].seams;
+        if (frames[i].sinceCrossing != 0) continue;
+        double w = 0, more = 0;
+        for (std::size_t k = i; k < frames.size() && k < i + kAfter; ++k) {
+            if (k > i && frames[k].sinceCrossing == 0) break;
+            w = std::max(w, frames[k].seconds);
+            more += frames[k].seconds - typical;
+        }
+        worst.push_back(w);
+        extra.push_back(more);
+    }
+    std::printf("crossing_worst_vs_steady %.3f\n", Median(worst) / typical);
+    std::printf("flight_still_frames %d\n", still);
+    std::printf("far_vs_near %.3f\n", Median(far) / Median(near));
     std::printf("memory_growth %.3f\n", static_cast<double>(afterTenLaps) / static_cast<double>(afterTwoLaps));
     std::printf("park_steady_allocations %.0f\n", Median(allocationsPerFrame));
-    if (std::getenv("VELMORA_BENCH_LOG"))
-        std::fprintf(stderr, "crossings %zu, blocking %.1f ms, near %.2f ms, far %.2f ms\n", worstAtCrossing.size(),
-                     blocking * 1e3, mean(near) * 1e3, mean(far) * 1e3);
+    if (log) {
+        const double n = std::max<double>(1, static_cast<double>(worst.size()));
+        std::fprintf(stderr,
+                     "crossings %zu; per crossing %.1f tiles built whole, %.1f seams redone; worst frame %.2f ms "
+                     "(median), steady %.3f ms, extra CPU %.2f ms (median)\n",
+                     worst.size(), static_cast<double>(whole) / n, static_cast<double>(seams) / n, Median(worst) * 1e3,
+                     typical * 1e3, Median(extra) * 1e3);
+    }
 
     // Drawn: the same flight in a window.
     std::string error;
@@ -218,12 +265,14 @@ int main() {
         park.Frame();
         window->Present();
     }
-    constexpr int frames = 180;
+    const int before = crossings;
+    int drawnFrames = 0;
     const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
+    for (; drawnFrames < 180 || crossings < before + 2; ++drawnFrames) {
         park.Frame();
         window->Present();
     }
-    std::printf("park_fps %.1f\n", frames / Since(start));
+    std::printf("park_fps %.1f\n", drawnFrames / Since(start));
+    if (!ring.empty()) std::filesystem::remove_all(ring);
     return 0;
 }

@@ -11,6 +11,8 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/skinned_mesh_renderer.hpp"
+#include "engine/scene/drawn_motion.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace desktop {
@@ -72,13 +74,13 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 300 es
+// Sun, sky light and fog, shared by everything lit: the head of a fragment shader, whose main gives `Lit` the
+// surface's colour and normal.
+const char* kLighting = R"(#version 300 es
 precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
@@ -89,18 +91,57 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uUnlit;
 out vec4 outColor;
-void main() {
-    vec4 base = texture(uTexture, vUv) * uColor;
+vec3 Lit(vec3 base) {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDirection), 0.0);
     vec3 sky = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 light = mix(uAmbient * (0.55 + sky), vec3(1.0), uUnlit) + uSunColor * sun * (1.0 - uUnlit);
-    vec3 color = base.rgb * light;
+    vec3 color = base * light;
     if (uFog.y > uFog.x) {
         float f = clamp((distance(vWorld, uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }
-    outColor = vec4(color, base.a);
+    return color;
+}
+)";
+
+const char* kLitFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * uColor;
+    outColor = vec4(Lit(base.rgb), base.a);
+}
+)";
+
+// A terrain tile blends its paint layers here: the weights from the tile's own texture, each layer's picture
+// repeated across the tile and filtered by the GPU. Far off, where a picture's repeats shrink below a pixel or two,
+// each layer is its picture's mean colour and costs no look-up; so does a layer of no weight.
+const char* kTerrainFragment = R"(
+uniform sampler2D uWeights;
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uLayerColor[4];
+uniform vec4 uLayerFar[4];
+uniform vec2 uLayerRepeat[4];
+uniform vec2 uWeightTexels;
+uniform vec2 uDetail;
+void main() {
+    vec4 w = texture(uWeights, vUv * uWeightTexels.x + uWeightTexels.y);
+    w /= max(w.r + w.g + w.b + w.a, 1e-4);
+    vec3 base = w.r * uLayerFar[0].rgb + w.g * uLayerFar[1].rgb + w.b * uLayerFar[2].rgb + w.a * uLayerFar[3].rgb;
+    float d = distance(vWorld, uCamera);
+    if (d < uDetail.y) {
+        vec3 near = vec3(0.0);
+        if (w.r > 0.0) near += w.r * uLayerColor[0].rgb * texture(uLayer0, vUv * uLayerRepeat[0]).rgb;
+        if (w.g > 0.0) near += w.g * uLayerColor[1].rgb * texture(uLayer1, vUv * uLayerRepeat[1]).rgb;
+        if (w.b > 0.0) near += w.b * uLayerColor[2].rgb * texture(uLayer2, vUv * uLayerRepeat[2]).rgb;
+        if (w.a > 0.0) near += w.a * uLayerColor[3].rgb * texture(uLayer3, vUv * uLayerRepeat[3]).rgb;
+        base = mix(near, base, smoothstep(uDetail.x, uDetail.y, d));
+    }
+    outColor = vec4(Lit(base), 1.0);
 }
 )";
 
@@ -213,6 +254,15 @@ const engine::Material* MaterialFor(const std::vector<engine::Material>& materia
     return &materials[std::min(static_cast<std::size_t>(std::max(index, 0)), materials.size() - 1)];
 }
 
+engine::Color MeanColor(const engine::Texture& texture) {
+    std::array<double, 4> sum{};
+    const std::size_t count = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 4; ++c) sum[c] += texture.pixels[i * 4 + c];
+    const auto mean = [&](std::size_t c) { return static_cast<float>(sum[c] / static_cast<double>(count) / 255.0); };
+    return {mean(0), mean(1), mean(2), mean(3)};
+}
+
 /// A byte offset into the bound buffer, which the attribute and draw calls take in place of a pointer.
 const void* BufferOffset(std::uintptr_t bytes) {
     return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr): what the calls demand
@@ -221,9 +271,13 @@ const void* BufferOffset(std::uintptr_t bytes) {
 }  // namespace
 
 constexpr int kJointsPerRow = 64;
+/// Metres from the eye over which a terrain's pictures fade into their mean colours: near enough that a flyer's
+/// view is mostly beyond it, where four look-ups a pixel would halve the frame rate of a software rasteriser.
+constexpr engine::Vector2 kTerrainDetail{30, 60};
+constexpr int kFirstLayerUnit = 2;  ///< texture units of a terrain's layers; 0 holds its weights, 1 the joints
 
 struct Renderer::Programs {
-    GLuint lit = 0, skinned = 0, sky = 0, ui = 0;
+    GLuint lit = 0, skinned = 0, terrain = 0, sky = 0, ui = 0;
     GLuint skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint white = 0;
     GLuint joints = 0;  ///< the skinning matrices of every skinned renderer the camera draws
@@ -244,6 +298,7 @@ struct Renderer::GpuMesh {
 struct Renderer::GpuTexture {
     GLuint id = 0;
     std::uint32_t revision = 0;
+    engine::Color mean;  ///< of all its pixels: how it looks from far enough away
     std::int64_t used = 0;
     ~GpuTexture() { glDeleteTextures(1, &id); }
 };
@@ -255,6 +310,7 @@ Renderer::~Renderer() {
     textures_.clear();
     if (gl_->lit) glDeleteProgram(gl_->lit);
     if (gl_->skinned) glDeleteProgram(gl_->skinned);
+    if (gl_->terrain) glDeleteProgram(gl_->terrain);
     if (gl_->sky) glDeleteProgram(gl_->sky);
     if (gl_->ui) glDeleteProgram(gl_->ui);
     GLuint arrays[] = {gl_->skyVao, gl_->uiVao};
@@ -266,9 +322,12 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string& error) {
-    gl_->lit = Link(kLitVertex, kLitFragment, error);
-    if (gl_->lit) gl_->skinned = Link(kSkinnedVertex, kLitFragment, error);
-    if (gl_->skinned) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
+    const std::string lit = std::string(kLighting) + kLitFragment;
+    const std::string terrain = std::string(kLighting) + kTerrainFragment;
+    gl_->lit = Link(kLitVertex, lit.c_str(), error);
+    if (gl_->lit) gl_->skinned = Link(kSkinnedVertex, lit.c_str(), error);
+    if (gl_->skinned) gl_->terrain = Link(kLitVertex, terrain.c_str(), error);
+    if (gl_->terrain) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
     if (gl_->sky) gl_->ui = Link(kUiVertex, kUiFragment, error);
     if (!gl_->ui) return false;
     glGenVertexArrays(1, &gl_->skyVao);
@@ -370,7 +429,7 @@ Renderer::GpuMesh* Renderer::Upload(const engine::Mesh& mesh) {
     return &g;
 }
 
-unsigned Renderer::Bind(const engine::Texture* texture) {
+unsigned Renderer::Bind(const engine::Texture* texture, bool clampToEdge) {
     if (!texture ||
         texture->pixels.size() <
             static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4 ||
@@ -389,8 +448,12 @@ unsigned Renderer::Bind(const engine::Texture* texture) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
+        slot->mean = MeanColor(*texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const GLint wrap = clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         slot->revision = texture->revision;
     }
     slot->used = frame_;
@@ -403,18 +466,24 @@ void Renderer::Evict() {
     std::erase_if(textures_, [&](const auto& e) { return e.second->used < frame_ - 120; });
 }
 
+engine::Matrix4 Renderer::DrawnEye(const engine::Camera& camera) {
+    // The camera is drawn where what it follows is drawn.
+    const engine::Transform& t = camera.Object().transform;
+    return engine_.Get<engine::DrawnMotion>().Offset(t) * engine::Matrix4::TRS(t.Position(), t.Rotation(), {1, 1, 1});
+}
+
 void Renderer::DrawSky(const engine::Camera& camera) {
     const engine::Graphics& g = engine_.Get<engine::Graphics>();
     const engine::Environment& env = g.CurrentEnvironment();
     const engine::Light* sun = g.Sun();
     const engine::Vector3 sunDir = sun ? sun->Object().transform.Forward() : engine::Normalize({0.3f, -0.6f, 0.5f});
     glUseProgram(gl_->sky);
-    const engine::Transform& t = camera.Object().transform;
+    const engine::Matrix4 eye = DrawnEye(camera);
     const engine::Rect r = camera.PixelRect();
     const float tanY = std::tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
-    Uniform(gl_->sky, "uForward", t.Forward());
-    Uniform(gl_->sky, "uRight", t.Right());
-    Uniform(gl_->sky, "uUp", t.Up());
+    Uniform(gl_->sky, "uForward", Normalize(eye.MultiplyVector(engine::Vector3::Forward())));
+    Uniform(gl_->sky, "uRight", Normalize(eye.MultiplyVector(engine::Vector3::Right())));
+    Uniform(gl_->sky, "uUp", Normalize(eye.MultiplyVector(engine::Vector3::Up())));
     glUniform2f(glGetUniformLocation(gl_->sky, "uTanHalf"), tanY * r.width / r.height, tanY);
     Uniform(gl_->sky, "uTop", env.skyTop);
     Uniform(gl_->sky, "uHorizon", env.skyHorizon);
@@ -466,20 +535,27 @@ void Renderer::UseLighting(const engine::Camera& camera) {
     const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                                        sun->color.b * sun->intensity, 1}
                                        : engine::Color{0.9f, 0.86f, 0.8f, 1};
-    for (const GLuint p : {gl_->skinned, gl_->lit}) {
+    const engine::Matrix4 drawnEye = DrawnEye(camera);
+    for (const GLuint p : {gl_->skinned, gl_->terrain, gl_->lit}) {
         glUseProgram(p);
-        Uniform(p, "uViewProjection", camera.ProjectionMatrix() * camera.ViewMatrix());
+        Uniform(p, "uViewProjection", camera.ProjectionMatrix() * drawnEye.Inverse());
         Uniform(p, "uSunDirection", sunDir);
         Uniform(p, "uSunColor", sunColor);
         Uniform(p, "uSkyColor", env.skyTop);
         Uniform(p, "uGroundColor", env.ground);
         Uniform(p, "uAmbient", env.ambient);
-        Uniform(p, "uCamera", camera.Object().transform.Position());
+        Uniform(p, "uCamera", drawnEye.MultiplyPoint({}));
         Uniform(p, "uFogColor", env.fogColor);
         glUniform2f(glGetUniformLocation(p, "uFog"), env.fog ? env.fogStart : 0, env.fog ? env.fogEnd : 0);
         glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
         if (p == gl_->skinned) glUniform1i(glGetUniformLocation(p, "uJoints"), 1);
+        if (p == gl_->terrain) {
+            glUniform1i(glGetUniformLocation(p, "uWeights"), 0);
+            const char* layers[] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+            for (int l = 0; l < engine::Terrain::kDrawnLayers; ++l)
+                glUniform1i(glGetUniformLocation(p, layers[l]), kFirstLayerUnit + l);
+        }
     }
     gl_->current = gl_->lit;
     glActiveTexture(GL_TEXTURE0);
@@ -492,6 +568,7 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
     // Terrain and skinned renderers come through the same list: each hands over the mesh it draws this frame.
     std::vector<Item> opaque, transparent;
     jointTexels_.clear();
+    const engine::DrawnMotion& motion = engine_.Get<engine::DrawnMotion>();
     for (engine::Renderer* renderer : engine_.Get<engine::Graphics>().Renderers()) {
         const engine::Mesh* mesh = renderer->DrawnMesh();
         if (!renderer->IsVisible() || !mesh || mesh->indices.empty()) continue;
@@ -502,9 +579,12 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
         if (const auto* skinned = engine::ComponentAs<const engine::SkinnedMeshRenderer>(renderer);
             skinned && skinned->Deforms()) {
             const std::span<const engine::Matrix4> matrices = skinned->SkinningMatrices();
+            const engine::Matrix4& drawn = motion.Offset(renderer->Object().transform);
             jointBase = static_cast<int>(jointTexels_.size() / 16);
-            for (const engine::Matrix4& m : matrices)
-                jointTexels_.insert(jointTexels_.end(), std::begin(m.m), std::end(m.m));
+            for (const engine::Matrix4& m : matrices) {
+                const engine::Matrix4 moved = drawn * m;
+                jointTexels_.insert(jointTexels_.end(), std::begin(moved.m), std::end(moved.m));
+            }
         }
         for (std::size_t s = 0; s < mesh->subMeshes.size(); ++s) {
             const engine::Material* mat = MaterialFor(materials, mesh->subMeshes[s].material);
@@ -542,7 +622,8 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
 
 void Renderer::DrawItem(const Item& it, bool wireframe) {
     const bool deforms = it.jointBase >= 0;
-    const GLuint p = deforms ? gl_->skinned : gl_->lit;
+    const auto* terrain = wireframe ? nullptr : dynamic_cast<const engine::Terrain*>(it.renderer);
+    const GLuint p = deforms ? gl_->skinned : terrain && terrain->WeightTexture() ? gl_->terrain : gl_->lit;
     if (p != gl_->current) {
         glUseProgram(p);
         gl_->current = p;
@@ -551,7 +632,8 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
         glUniform1i(glGetUniformLocation(p, "uJointBase"), it.jointBase);
         glFrontFace(GL_CW);
     } else {
-        const engine::Matrix4& model = it.renderer->Object().transform.LocalToWorld();
+        const engine::Transform& t = it.renderer->Object().transform;
+        const engine::Matrix4 model = engine_.Get<engine::DrawnMotion>().Offset(t) * t.LocalToWorld();
         const engine::Matrix4 inverse = model.Inverse();
         // The inverse transposed, so that normals stay square to surfaces under uneven scale.
         const float normal[9] = {inverse.m[0], inverse.m[4], inverse.m[8], inverse.m[1], inverse.m[5],
@@ -576,12 +658,49 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         return;
     }
-    const engine::Material* mat = MaterialFor(it.renderer->Materials(), sub.material);
-    const engine::Color c = mat ? mat->color : engine::Color{};
-    glUniform4f(color, c.r, c.g, c.b, c.a);
-    Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
+    if (p == gl_->terrain) {
+        UseTerrainLayers(*terrain);
+    } else {
+        const engine::Material* mat = MaterialFor(it.renderer->Materials(), sub.material);
+        const engine::Color c = mat ? mat->color : engine::Color{};
+        glUniform4f(color, c.r, c.g, c.b, c.a);
+        Bind(mat && mat->mainTexture ? mat->mainTexture.get() : nullptr);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                    BufferOffset(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
+}
+
+void Renderer::UseTerrainLayers(const engine::Terrain& terrain) {
+    const GLuint p = gl_->terrain;
+    const engine::Texture& weights = *terrain.WeightTexture();
+    const float n = static_cast<float>(std::max(1, weights.width));
+    glUniform2f(glGetUniformLocation(p, "uWeightTexels"), (n - 1) / n, 0.5f / n);
+    const std::span<const engine::Terrain::DrawnLayer> layers = terrain.DrawnLayers();
+    constexpr int kLayers = engine::Terrain::kDrawnLayers;
+    float colors[4 * kLayers] = {}, far[4 * kLayers] = {}, repeats[2 * kLayers] = {};
+    for (int l = 0; l < kLayers; ++l) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstLayerUnit + l));
+        const auto k = static_cast<std::size_t>(l);
+        if (k >= layers.size()) {
+            Bind(nullptr);
+            continue;
+        }
+        const unsigned id = Bind(layers[k].texture.get());
+        const engine::Color c = layers[k].color;
+        const engine::Color m =
+            id == gl_->white ? engine::Color{1, 1, 1, 1} : textures_[layers[k].texture->serial]->mean;
+        const float look[] = {c.r, c.g, c.b, c.r * m.r, c.g * m.g, c.b * m.b};
+        std::copy_n(look, 3, &colors[4 * k]);
+        std::copy_n(look + 3, 3, &far[4 * k]);
+        repeats[2 * k] = layers[k].repeat.x;
+        repeats[2 * k + 1] = layers[k].repeat.y;
+    }
+    glUniform4fv(glGetUniformLocation(p, "uLayerColor"), kLayers, colors);
+    glUniform4fv(glGetUniformLocation(p, "uLayerFar"), kLayers, far);
+    glUniform2fv(glGetUniformLocation(p, "uLayerRepeat"), kLayers, repeats);
+    glUniform2f(glGetUniformLocation(p, "uDetail"), kTerrainDetail.x, kTerrainDetail.y);
+    glActiveTexture(GL_TEXTURE0);
+    Bind(&weights, true);
 }
 
 void Renderer::UploadJoints() {

@@ -12,10 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/math.hpp"
+
 namespace engine {
 class Engine;
 class Camera;
 class Renderer;
+class Terrain;
 class Texture;
 class Mesh;
 class DrawList;
@@ -60,9 +63,14 @@ private:
     /// The mesh's edges as line indices, made on first use.
     unsigned EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh);
     void DrawSky(const engine::Camera& camera);
+    /// The camera's pose as drawn this frame, without scale.
+    engine::Matrix4 DrawnEye(const engine::Camera& camera);
     void DrawInterface(const engine::DrawList& list, int width, int height);
     GpuMesh* Upload(const engine::Mesh& mesh);
-    unsigned Bind(const engine::Texture* texture);
+    /// Binds to the active unit; a clamped texture does not repeat past its edges.
+    unsigned Bind(const engine::Texture* texture, bool clampToEdge = false);
+    /// A terrain tile's weights and layers, into the terrain program.
+    void UseTerrainLayers(const engine::Terrain& terrain);
     void Evict();
 
     engine::Engine& engine_;

@@ -100,7 +100,6 @@ TEST(Renderer, LinkedTerrainTilesShowNoSeamUnderALowSun) {
         tiles[c] = &o.AddComponent<engine::Terrain>();
         tiles[c]->terrainData = data;
         tiles[c]->meshResolution = 9;
-        tiles[c]->paintResolution = 8;
     }
 
     std::string error;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The parks through the real program: the first visit from the first scene and the resumed one, flights that cross
-# cells and shift the origin, the water, the ceiling, the old park's walls, touch controls alone, repeatability,
+# cells and shift the origin, a long one of ten crossings and more, the water, the ceiling, the old park's walls, touch controls alone, repeatability,
 # and going in and out without growth.
 set -uo pipefail
 velmora=$1
@@ -49,6 +49,18 @@ for at, roots in zip(player, [l for l in lines if "roots" in l]):
     assert min(c[0] for c in cells) < x - 200 and max(c[0] for c in cells) > x + 200 - 200, ("x", x, cells)
     assert min(c[2] for c in cells) < z - 200 and max(c[2] for c in cells) + 200 > z + 200, ("z", z, cells)
 open("'"$work"'/last", "w").write(json.dumps(player[-1]["position"]))'
+
+# A long flight streams without a fault: ten crossings and more, and origin shifts on the way, with nothing logged.
+play crossings --scene ExploreVelmora --data-dir "$work/crossings" <<S
+$takeoff
+$(for i in $(seq 1 140); do echo "wait 1"; echo "print /Player"; done)
+S
+check crossings '
+x = [l["position"][0] for l in lines if l["name"] == "Player"]
+steps = [b - a for a, b in zip(x, x[1:])]
+assert sum(1 for s in steps if s < -300) >= 2, ("fewer than two origin shifts", x)
+travelled = sum(s for s in steps if s > 0)
+assert travelled > 10 * 200, ("fewer than ten crossings", travelled)'
 
 # An origin shift cannot be seen: on the frame that the world moves back, the camera moves with the player.
 play shift --scene ExploreVelmora --data-dir "$work/shift" <<S

@@ -4,6 +4,7 @@
 #include "engine/input/touch_controls.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/engine.hpp"
 
 namespace dinosaurs {
@@ -49,6 +50,7 @@ void CameraController::OnFrame() {
     } else {
         Zoom = engine::Clamp(Zoom + wheel, -25.0f, 0.0f);
     }
+    GetEngine().Get<engine::DrawnMotion>().Follow(Object(), dino);
     CheckCurrentDino(*dino);
     const float s = dino->transform.LocalScale().x;
     distanceVector = {0, yadd * s, (Zoom - distance) * s};

@@ -8,9 +8,20 @@
 #include "engine/physics/bullet.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/component_calls.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/engine.hpp"
 
 namespace engine {
+
+void CharacterController::OnEnable() {
+    Collider::OnEnable();
+    GetEngine().Get<DrawnMotion>().Track(Object());
+}
+
+void CharacterController::OnDisable() {
+    Collider::OnDisable();
+    if (DrawnMotion* drawn = GetEngine().Find<DrawnMotion>()) drawn->Untrack(Object());
+}
 namespace {
 
 // Solid colliders of other objects: what a character's own moves meet.

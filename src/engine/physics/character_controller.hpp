@@ -61,6 +61,9 @@ private:
     friend class Physics;
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 scale) override;
     std::array<float, 3> ShapeSettings() const override { return {radius, height, 0}; }
+    // Moved in physics steps, so drawn eased between them.
+    void OnEnable() override;
+    void OnDisable() override;
 
     CollisionFlags flags_ = CollisionFlags::None;
     bool standing_ = false;                    // the last move that went down found ground: the next may step up

@@ -132,6 +132,7 @@ void Engine::RunFrame(float realSeconds) {
     while (physicsAccumulator_ + 1e-7 >= Clock::kPhysicsStep) {
         physicsAccumulator_ -= Clock::kPhysicsStep;
         clock_.SetInPhysicsStep(true);
+        RunHooks(Hook::BeforePhysicsStep);
         RunPass(Pass::PhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
         RunHooks(Hook::PhysicsStep);
         routines_.ResumePhysicsStep();

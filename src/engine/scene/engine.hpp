@@ -5,8 +5,8 @@
 //   1. Finished loads land; new components start.
 //   2. Input is sampled and widgets raise their events (Hook::Input).
 //   3. Routines that are due resume.
-//   4. Physics steps of Clock::kPhysicsStep: OnPhysicsStep, Hook::PhysicsStep (bodies, contacts), routines waiting
-//      for the step.
+//   4. Physics steps of Clock::kPhysicsStep: Hook::BeforePhysicsStep, OnPhysicsStep, Hook::PhysicsStep (bodies,
+//      contacts), routines waiting for the step.
 //   5. OnFrame; Hook::AfterFrame (navigation agents, animation); OnLateFrame.
 //   6. Hook::Visibility; OnGui between Hook::BeforeGui and Hook::AfterGui; Hook::Draw; routines waiting for the end
 //      of the frame; destruction.
@@ -35,7 +35,7 @@ class ComponentTypes;
 class Resources;
 class SceneManager;
 
-enum class Hook { Input, PhysicsStep, AfterFrame, Visibility, BeforeGui, AfterGui, Draw, Count };
+enum class Hook { Input, BeforePhysicsStep, PhysicsStep, AfterFrame, Visibility, BeforeGui, AfterGui, Draw, Count };
 
 /// A per-engine subsystem (physics, audio, input...), made on first use by `Engine::Get`.
 class Service {
@@ -97,6 +97,8 @@ public:
         const std::size_t id = detail::ServiceId<S>();
         return id < services_.size() ? static_cast<S*>(services_[id].get()) : nullptr;
     }
+    /// How far the game clock has gone from the last physics step towards the next, in [0, 1).
+    float PhysicsStepShare() const { return static_cast<float>(physicsAccumulator_ / Clock::kPhysicsStep); }
     /// Runs `work` at that point of every frame; lower `order` first. One added while hooks of its kind run joins
     /// from the next pass.
     void AddHook(Hook hook, int order, std::function<void()> work);

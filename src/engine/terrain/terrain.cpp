@@ -1,5 +1,7 @@
 #include "engine/terrain/terrain.hpp"
 
+#include <algorithm>
+
 #include "engine/physics/colliders.hpp"
 #include "engine/scene/resources.hpp"
 #include "engine/terrain/terrain_surface.hpp"
@@ -58,36 +60,58 @@ void Terrain::Refresh(bool force) {
 }
 
 void Terrain::Build(const Sources& sources) {
+    auto* collider = GetComponent<TerrainCollider>();
+    // Only the neighbours changed: the tile's own points stay as they were built.
+    const bool seamsOnly = built_ && terrainData && sources[4] == sources_[4] && terrainData->size == builtSize_ &&
+                           step_ == MeshStep(terrainData->HeightmapResolution(), meshResolution) &&
+                           collider == fed_.TryGet();
     sources_ = sources;
     stale_ = false;
-    auto* collider = GetComponent<TerrainCollider>();
     fed_ = collider;
     if (!terrainData) {
         built_ = false;
         if (collider) collider->SetHeights(0, 0, {}, {});
         return;
     }
+    ++(seamsOnly ? seams_ : builds_);
+    builtSize_ = terrainData->size;
     const TerrainNeighborhood around(*this);
     const TerrainData& data = *terrainData;
     step_ = MeshStep(data.HeightmapResolution(), meshResolution);
-    BuildTerrainMesh(around, step_, paintResolution, *mesh_);
+    BuildTerrainMesh(around, step_, seamsOnly, *mesh_);
     ++mesh_->revision;
-    Resources& resources = GetEngine().GetResources();
-    PaintTerrain(
-        around, paintResolution, [&](const std::string& name) { return resources.Load<Texture>(name); }, *paint_);
-    ++paint_->revision;
-    if (materials_.empty()) materials_.push_back({});
-    materials_.front().mainTexture = paint_;
-    materialsMade_ = true;
+    JoinWeights(around, seamsOnly, *weights_);
+    ++weights_->revision;
+    Look();
     built_ = true;
+    JoinHeights(around, seamsOnly, heights_);
     if (collider)
-        collider->SetHeights(data.HeightmapResolution(), data.HeightmapResolution(), JoinedHeights(around),
+        collider->SetHeights(data.HeightmapResolution(), data.HeightmapResolution(), heights_,
                              {data.size.x, data.size.z});
 }
 
+void Terrain::Look() {
+    const TerrainData& data = *terrainData;
+    Resources& resources = GetEngine().GetResources();
+    looks_.assign(static_cast<std::size_t>(std::clamp(data.AlphamapLayers(), 1, kDrawnLayers)), {});
+    for (std::size_t l = 0; l < looks_.size(); ++l) {
+        DrawnLayer& look = looks_[l];
+        if (l >= data.layers.size()) {
+            look.color = {0.5f, 0.5f, 0.5f, 1};
+            continue;
+        }
+        const TerrainLayer& layer = data.layers[l];
+        look.color = layer.color;
+        if (!layer.texture.empty()) look.texture = resources.Load<Texture>(layer.texture);
+        look.repeat = {data.size.x / layer.tileSize, data.size.z / layer.tileSize};
+    }
+    if (materials_.empty()) materials_.push_back({});
+    materialsMade_ = true;
+}
+
 void Terrain::Describe(Fields<Terrain>& f) {
-    f("terrainData", &Terrain::terrainData)("meshResolution", &Terrain::meshResolution)(
-        "paintResolution", &Terrain::paintResolution)("materials", &Terrain::materials_);
+    f("terrainData", &Terrain::terrainData)("meshResolution", &Terrain::meshResolution)("materials",
+                                                                                        &Terrain::materials_);
 }
 
 }  // namespace engine

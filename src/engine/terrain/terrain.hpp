@@ -3,17 +3,22 @@
 // and given to the object's `TerrainCollider`.
 //
 // Links say which tile lies to the left (−x), top (+z), right (+x) and bottom (−z); they take effect on `Flush`,
-// which rebuilds what the tile draws and the heights of its collider from the links (see terrain_surface.hpp for
-// how linked tiles are joined), then raises `flushed`. Both are also rebuilt, at the end of the frame's late
-// callbacks, when the data of the tile or of a tile around it has changed; never otherwise. The tile's lower
-// corner is the object's position; the object is not rotated or scaled.
+// which refreshes what the tile draws and the heights of its collider from the links (see terrain_surface.hpp for
+// how linked tiles are joined), then raises `flushed`. Both are also refreshed, at the end of the frame's late
+// callbacks, when the data of the tile or of a tile around it has changed; never otherwise. A tile is built whole
+// once, when it is first enabled with its data; a change of links or of a neighbour's data redoes its seams only,
+// and a change of its own data the whole tile. The tile's lower corner is the object's position; the object is not
+// rotated or scaled.
 //
-// A tile is a renderer: its mesh and its blended paint come through the same lists as every other renderer's.
+// A tile is a renderer: its mesh comes through the same lists as every other renderer's, and the drawing blends
+// its paint layers from `WeightTexture` and `DrawnLayers`.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
@@ -30,8 +35,16 @@ public:
     /// Most vertices along a side of the drawn mesh: it takes every k-th height sample, k the smallest step that
     /// divides the grid and keeps within this. The collider takes every sample.
     int meshResolution = 41;
-    /// Texels along a side of the picture into which the paint layers are blended.
-    int paintResolution = 512;
+
+    /// Paint layers that the drawing blends, one a channel of `WeightTexture`; the rest are left out.
+    static constexpr int kDrawnLayers = 4;
+    /// How one drawn layer looks: its colour times its texture (none: white), repeated `repeat` times across the
+    /// tile along x and z.
+    struct DrawnLayer {
+        Color color;
+        std::shared_ptr<Texture> texture;
+        Vector2 repeat{1, 1};
+    };
 
     /// Links the tile to its neighbours; a null one leaves that side open. Applied by `Flush`.
     void SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom);
@@ -50,8 +63,13 @@ public:
 
     /// The drawn mesh, in the object's space; null until the tile has been built with data.
     const Mesh* DrawnMesh() const override { return built_ ? mesh_.get() : nullptr; }
-    /// The blended paint layers that the mesh shows; null until built.
-    const Texture* PaintTexture() const { return built_ ? paint_.get() : nullptr; }
+    /// The joined weights of the drawn layers, red to alpha; texel centres lie on the mesh's texture coordinates
+    /// scaled by (n − 1) / n and moved by half a texel, n texels a side. Null until built.
+    const Texture* WeightTexture() const { return built_ ? weights_.get() : nullptr; }
+    std::span<const DrawnLayer> DrawnLayers() const { return looks_; }
+    /// Times the tile was built whole, and times only its seams were redone.
+    std::uint64_t BuildCount() const { return builds_; }
+    std::uint64_t SeamCount() const { return seams_; }
     /// Height samples between two vertices of the drawn mesh.
     int DrawnStep() const { return step_; }
 
@@ -76,15 +94,20 @@ private:
     /// Rebuilds when forced or when what the last build was made from has changed.
     void Refresh(bool force);
     void Build(const Sources& sources);
+    void Look();
 
     Ref<Terrain> pending_[4];
     Ref<Terrain> applied_[4];
     std::uint64_t flushes_ = 0;
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
-    std::shared_ptr<Texture> paint_ = std::make_shared<Texture>();
+    std::shared_ptr<Texture> weights_ = std::make_shared<Texture>();
+    std::vector<DrawnLayer> looks_;
+    std::vector<float> heights_;  // the collider's, kept so that a seam alone can be redone
+    std::uint64_t builds_ = 0, seams_ = 0;
     bool built_ = false;
     bool stale_ = true;  // a flush found the tile inactive
     int step_ = 1;
+    Vector3 builtSize_;
     Sources sources_{};
     Ref<TerrainCollider> fed_;
 };

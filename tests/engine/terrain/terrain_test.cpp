@@ -92,7 +92,6 @@ protected:
         auto& t = o.AddComponent<Terrain>();
         t.terrainData = data;
         t.meshResolution = kVertices;
-        t.paintResolution = 5;
         return t;
     }
     static void Link(Terrain& t, Terrain* left, Terrain* top, Terrain* right, Terrain* bottom) {
@@ -185,8 +184,11 @@ TEST_F(TerrainTiles, TilesAreRebuiltWhenFlushedOrChangedAndNotEveryFrame) {
     const std::uint32_t built = a.DrawnMesh()->revision;
     for (int i = 0; i < 5; ++i) engine.RunFrame(1.0f / 60);
     EXPECT_EQ(a.DrawnMesh()->revision, built) << "rebuilt with nothing changed";
+    EXPECT_EQ(a.BuildCount(), 1u);
     Link(a, nullptr, nullptr, &b, nullptr);
     EXPECT_EQ(a.DrawnMesh()->revision, built + 1) << "a flush rebuilds at once";
+    EXPECT_EQ(a.BuildCount(), 1u) << "a new link changes the seams, not the whole tile";
+    EXPECT_EQ(a.SeamCount(), 1u);
     // A height of the neighbour on the shared edge moves this tile's edge too, in the same frame.
     b.terrainData->SetHeight(0, 8, 0.5f);
     engine.RunFrame(1.0f / 60);
@@ -197,12 +199,19 @@ TEST_F(TerrainTiles, TilesAreRebuiltWhenFlushedOrChangedAndNotEveryFrame) {
     EXPECT_EQ(a.DrawnMesh()->revision, built + 2);
     // A pooled tile is unlinked while it is away, and built again only when it comes back.
     const std::uint32_t away = b.DrawnMesh()->revision;
+    const std::uint64_t builds = b.BuildCount();
     b.Object().SetActive(false);
     Link(b, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(b.DrawnMesh()->revision, away);
     b.Object().SetActive(true);
     EXPECT_EQ(b.DrawnMesh()->revision, away + 1);
     EXPECT_NEAR(Vertex(b, 0, 4).y, 10, 1e-5f) << "built without its old link";
+    EXPECT_EQ(b.BuildCount(), builds) << "coming back with its own data is a change of seams";
+    // A change of the tile's own heights builds it whole.
+    a.terrainData->SetHeight(4, 4, 0.1f);
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(a.BuildCount(), 2u);
+    EXPECT_NEAR(Vertex(a, 2, 2).y, 2, 1e-5f);
 }
 
 // A tile's collider takes the tile's heights, joined to its neighbours' like the drawing, and a tile moved by a
@@ -287,51 +296,60 @@ std::string SolidPng(int size, unsigned char r, unsigned char g, unsigned char b
 
 // Layer 0 is plain red; layer 1 is a cyan texture under a colour that halves its green. The left tile is red on its
 // left side and textured on its right, the right tile red all over.
-TEST(TerrainPaint, LayersAreBlendedByTheirWeightsAndJoinedAcrossLinkedEdges) {
+TEST(TerrainPaint, LayerWeightsAreDrawnFromTheTileAndJoinedAcrossLinkedEdges) {
     testing_support::TestEngine env;
     env.content.Write("textures/Cyan.png", SolidPng(8, 0, 255, 255));
     Engine& engine = env.Make();
     RegisterGraphicsLoaders(engine.GetResources());
+    // Three weights a row: the first layer on the left, half and half in the middle, the second on the right.
     const auto tile = [&](float x, bool textured) -> Terrain& {
         SceneObject& o = engine.CreateObject("Tile");
         o.transform.SetPosition({x, 0, 0});
-        auto data = std::make_shared<TerrainData>(5, Vector3{100, 10, 100}, 2, 2);
-        data->layers = {{{1, 0, 0, 1}, "", 10}, {{1, 0.5f, 1, 1}, "textures/Cyan", 10}};
+        auto data = std::make_shared<TerrainData>(5, Vector3{100, 10, 100}, 3, 2);
+        data->layers = {{{1, 0, 0, 1}, "", 10}, {{1, 0.5f, 1, 1}, "textures/Cyan", 4}};
         if (textured) {
-            Alphamap weights(2, 2, 2);
-            for (int y = 0; y < 2; ++y) weights.At(y, 0, 0) = weights.At(y, 1, 1) = 1;
+            Alphamap weights(3, 3, 2);
+            for (int y = 0; y < 3; ++y) {
+                weights.At(y, 0, 0) = weights.At(y, 2, 1) = 1;
+                weights.At(y, 1, 0) = weights.At(y, 1, 1) = 0.5f;
+            }
             data->SetAlphamaps(0, 0, weights);
         }
         auto& t = o.AddComponent<Terrain>();
         t.terrainData = data;
-        t.paintResolution = 5;
         return t;
     };
     Terrain& a = tile(0, true);
     Terrain& b = tile(100, false);
     engine.RunFrame(1.0f / 60);
     const auto texel = [](const Terrain& t, int i, int j) {
-        const std::uint8_t* p = &t.PaintTexture()->pixels[static_cast<std::size_t>(j * 5 + i) * 4];
-        return std::vector<int>{p[0], p[1], p[2]};
+        const std::uint8_t* p = &t.WeightTexture()->pixels[static_cast<std::size_t>(j * 3 + i) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
     };
-    ASSERT_NE(a.PaintTexture(), nullptr);
-    EXPECT_EQ(texel(a, 0, 2), (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(texel(a, 2, 2), (std::vector<int>{128, 64, 128}));  // half red, half (0, 0.5, 1)
-    EXPECT_EQ(texel(a, 4, 2), (std::vector<int>{0, 128, 255}));
-    EXPECT_EQ(texel(b, 0, 2), (std::vector<int>{255, 0, 0}));
-    // The material drawn is the paint, and the mesh's coordinates put its edge vertices on the edge texels' centres.
-    EXPECT_EQ(a.GetMaterial().mainTexture.get(), a.PaintTexture());
-    EXPECT_NEAR(a.DrawnMesh()->uvs.back().x, 4.5f / 5, 1e-6f);
+    ASSERT_NE(a.WeightTexture(), nullptr);
+    EXPECT_EQ(a.WeightTexture()->width, 3);
+    EXPECT_EQ(texel(a, 0, 1), (std::vector<int>{255, 0, 0, 0}));
+    EXPECT_EQ(texel(a, 1, 1), (std::vector<int>{128, 128, 0, 0}));
+    EXPECT_EQ(texel(a, 2, 1), (std::vector<int>{0, 255, 0, 0}));
+    EXPECT_EQ(texel(b, 0, 1), (std::vector<int>{255, 0, 0, 0}));
+    // Each layer's look, its picture repeated every tile size across the tile; the mesh's coordinates span it.
+    ASSERT_EQ(a.DrawnLayers().size(), 2u);
+    EXPECT_EQ(a.DrawnLayers()[0].texture, nullptr);
+    EXPECT_EQ(a.DrawnLayers()[0].repeat, (Vector2{10, 10}));
+    ASSERT_NE(a.DrawnLayers()[1].texture, nullptr);
+    EXPECT_EQ(a.DrawnLayers()[1].texture->width, 8);
+    EXPECT_EQ(a.DrawnLayers()[1].repeat, (Vector2{25, 25}));
+    EXPECT_EQ(a.DrawnMesh()->uvs.back(), (Vector2{1, 1}));
 
     a.SetNeighbors(nullptr, nullptr, &b, nullptr);
     a.Flush();
     b.SetNeighbors(&a, nullptr, nullptr, nullptr);
     b.Flush();
-    for (int j = 0; j < 5; ++j) {
-        EXPECT_EQ(texel(a, 4, j), (std::vector<int>{128, 64, 128})) << j;
-        EXPECT_EQ(texel(b, 0, j), texel(a, 4, j)) << j;
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(texel(a, 2, j), (std::vector<int>{128, 128, 0, 0})) << j;
+        EXPECT_EQ(texel(b, 0, j), texel(a, 2, j)) << j;
     }
-    EXPECT_EQ(texel(a, 3, 2), (std::vector<int>{64, 96, 191}));  // three quarters textured: its own
+    EXPECT_EQ(texel(a, 1, 1), (std::vector<int>{128, 128, 0, 0}));  // inside: its own
 }
 }  // namespace
 }  // namespace engine
