@@ -19,11 +19,17 @@ struct DeepestContact final : btCollisionWorld::ContactResultCallback {
         return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
+                             const btCollisionObjectWrapper* b, int, int) override {
         if (p.m_distance1 < depth) {
             depth = p.m_distance1;
+            const bool selfFirst = a->getCollisionObject() == filter.self;
             // The normal points from the second object towards the first.
-            push = a->getCollisionObject() == filter.self ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+            push = selfFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+            // Ground has no underside: a body sunk more than half its height into it still belongs above it.
+            const btCollisionObjectWrapper* other = selfFirst ? b : a;
+            if (other->getCollisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+                push.y() < 0)
+                push = btVector3(0, 1, 0);
         }
         return 0;
     }
