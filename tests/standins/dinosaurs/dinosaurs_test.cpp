@@ -254,6 +254,34 @@ TEST(StandinDinosaurs, TopObjectComesFirstThenThreeLevelsOfDetailWithSkinAndEyeM
     }
 }
 
+TEST(StandinDinosaurs, LegsAreCoatedLikeTheBackAndNeverLikeTheBelly) {
+    // The skin's pale belly lies at u above 0.5; a leg that took its half would show pale from every side.
+    for (const std::string prefix : kPrefixes) {
+        const tinygltf::Model m = Load(prefix);
+        const auto lod0 = std::find_if(m.nodes.begin(), m.nodes.end(),
+                                       [&](const tinygltf::Node& n) { return n.name == prefix + "_LOD0"; });
+        ASSERT_NE(lod0, m.nodes.end()) << prefix;
+        const tinygltf::Primitive& skin = m.meshes[lod0->mesh].primitives[0];
+        auto bytes = [&](const char* attribute) {
+            const tinygltf::Accessor& a = m.accessors[skin.attributes.at(attribute)];
+            const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
+            return std::pair{m.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset, a.count};
+        };
+        const auto [uvs, count] = bytes("TEXCOORD_0");
+        const auto* uv = reinterpret_cast<const float*>(uvs);
+        const auto* joints = reinterpret_cast<const std::uint16_t*>(bytes("JOINTS_0").first);
+        int legs = 0, pale = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& bone = m.nodes[m.skins[0].joints[joints[4 * i]]].name;
+            if (bone.find(" leg") == std::string::npos) continue;
+            ++legs;
+            if (uv[2 * i] > 0.5f + 1e-5f) ++pale;
+        }
+        EXPECT_GT(legs, 0) << prefix;
+        EXPECT_EQ(pale, 0) << prefix << ": of " << legs << " leg vertices";
+    }
+}
+
 TEST(StandinDinosaurs, EveryBonePathTheControllersLookUpExists) {
     for (const std::string prefix : kPrefixes) {
         const auto paths = NodePaths(Load(prefix));
