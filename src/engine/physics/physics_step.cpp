@@ -20,17 +20,16 @@ struct DeepestContact final : btCollisionWorld::ContactResultCallback {
     }
     btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
-        if (p.m_distance1 < depth) {
-            depth = p.m_distance1;
-            const bool selfFirst = a->getCollisionObject() == filter.self;
-            // The normal points from the second object towards the first.
-            push = selfFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
-            // Ground has no underside: a body sunk more than half its height into it still belongs above it.
-            const btCollisionObjectWrapper* other = selfFirst ? b : a;
-            if (other->getCollisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
-                push.y() < 0)
-                push = btVector3(0, 1, 0);
-        }
+        if (p.m_distance1 >= depth) return 0;
+        const bool selfFirst = a->getCollisionObject() == filter.self;
+        // The normal points from the second object towards the first.
+        const btVector3 out = selfFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+        // Ground has no underside to leave by: a body sunk deep into it is never pushed further down.
+        const btCollisionObjectWrapper* other = selfFirst ? b : a;
+        if (out.y() < 0 && other->getCollisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+            return 0;
+        depth = p.m_distance1;
+        push = out;
         return 0;
     }
     ColliderFilter filter;
