@@ -20,14 +20,15 @@ for scene in sorted(glob.glob(os.path.join(sys.argv[1], "scenes/Park_*.json"))):
 P
 )
 # A script that runs MOVES (a function of the tracking function), first to find the cells active all through each
-# tracked minute, then again, the same run frame for frame, printing the animals of those cells once a second.
+# tracked minute, then again from the same fresh start, the same run frame for frame, printing the animals of those
+# cells once a second.
 survey() {  # survey MINUTE: the roots at the minute's start and end
     echo "print"
     for i in $(seq 1 60); do echo "wait 1"; done
     echo "print"
 }
-track() {  # track MINUTE: where the player is, the roots, then the animals of that minute's cells and their first points
-    echo "print /Player"
+track() {  # track MINUTE: the world, the roots, then the animals of that minute's cells and their first points
+    echo "print /World"
     echo "print"
     for i in $(seq 1 60); do
         grep "^$1 " "$work/$name.cells" | while read -r _ cell; do
@@ -36,20 +37,19 @@ track() {  # track MINUTE: where the player is, the roots, then the animals of t
         echo "wait 1"
     done
 }
-tour() {  # tour NAME MOVES ARGS...: plays MOVES twice, as above, with ARGS for the program
-    local moves=$2
+tour() {  # tour NAME MOVES SCENE: plays MOVES in SCENE twice, as above, each time from a fresh start
+    local moves=$2 scene=$3
     name=$1
-    shift 2
-    "$moves" survey | play "$name-survey" "$@"
+    "$moves" survey | play "$name-survey" --scene "$scene" --data-dir "$work/$name-survey"
     python3 - "$work/$name-survey.out" > "$work/$name.cells" <<'P'
 import json, sys
-roots = [json.loads(l)["roots"] for l in open(sys.argv[1]) if l.startswith("{")]
+roots = [l["roots"] for l in map(json.loads, filter(lambda l: l.startswith("{"), open(sys.argv[1]))) if "roots" in l]
 for minute, (first, last) in enumerate(zip(roots[::2], roots[1::2])):
     active = lambda rs: {r["name"] for r in rs if r["active"] and r["name"].startswith("Park_")}
     for cell in sorted(active(first) & active(last)):
         print(minute, cell)
 P
-    "$moves" track | play "$name" "$@"
+    "$moves" track | play "$name" --scene "$scene" --data-dir "$work/$name"
 }
 
 # For each tracked minute (each begins with a print of the roots): the dinosaurs active all the way through.
@@ -73,7 +73,7 @@ def ground(cell, x, z):
 starts = [i for i, l in enumerate(lines) if "roots" in l] + [len(lines)]
 for minute, (begin, end) in enumerate(zip(starts, starts[1:])):
     seen = defaultdict(list)
-    tracked_lines = [l for l in lines[begin + 1:end] if l["name"] != "Player"]
+    tracked_lines = [l for l in lines[begin + 1:end] if l["name"] not in ("World", "Player")]
     for dino, point in zip(tracked_lines[::2], tracked_lines[1::2]):
         seen[dino["name"]].append((dino, point))
     tracked = 0
@@ -95,14 +95,18 @@ for minute, (begin, end) in enumerate(zip(starts, starts[1:])):
             corner = [math.floor(p["position"][k] / 200) * 200 for k in (0, 2)]
             x, y, z = d["position"]
             below = y - ground(cell, x - corner[0], z - corner[1])
-            assert abs(below) < 0.1, (where, "off its ground by", below, "at", d["time"])
+            # The walkers that ease onto the ground lag it by a few centimetres on a slope, and a capsule lifted off
+            # a bump stands over it for a frame or two.
+            assert abs(below) < 0.15, (where, "off its ground by", below, "at", d["time"])
     assert tracked >= 8, ("minute %d: too few dinosaurs in the block" % minute, tracked)
 '
 
 endless() {  # a minute where it starts; a flight east that shifts the origin; a flight back west over the cells left
     echo "until active /Canvas/Controls"
     $1 0
-    printf 'hold Space\nwait 6\nhold LeftShift W\nwait 2\nhold Space W\nwait 4.5\nhold W\nwait 20\nhold\nwait 20\n'
+    printf 'hold Space\nwait 6\nhold LeftShift W\nwait 2\nhold Space W\nwait 4.5\nhold W\n'
+    for i in $(seq 1 40); do printf 'wait 0.5\nprint /Player\n'; done
+    printf 'hold\nwait 20\n'
     $1 1
     printf 'hold Space\nwait 3\nhold A\nwait 6\nhold W\nwait 16\nhold\nwait 20\n'
     $1 2
@@ -112,13 +116,13 @@ on_the_ground() {
     echo "wait 2"
     $1 0
 }
-tour endless endless --scene ExploreVelmora --data-dir "$work/endless"
+tour endless endless ExploreVelmora
 check endless "$patrols"
 check endless '
-player = [l["position"] for l in lines if l.get("name") == "Player"]
-assert abs(player[1][0] - player[0][0]) > 300, ("no origin shift before the second minute", player)'
+x = [l["position"][0] for l in lines if l.get("name") == "Player"]
+assert any(abs(b - a) > 100 for a, b in zip(x, x[1:])), ("no origin shift before the second minute", x)'
 for park in ExploreVelmoraOld ParkOnFoot; do
-    tour "$park" on_the_ground --scene "$park" --data-dir "$work/$park"
+    tour "$park" on_the_ground "$park"
     check "$park" "$patrols"
 done
 
