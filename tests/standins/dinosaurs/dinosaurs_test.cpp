@@ -558,6 +558,46 @@ TEST(StandinDinosaurs, BalanceCurvesSpineAndTailIntoTheTurn) {
     }
 }
 
+// A clip sways the tail and bows the neck, but carries neither far from its rest against the body: the look and
+// balance bends come on top of it, and a tail held up shows its open end.
+TEST(StandinDinosaurs, NoClipTurnsATailOrNeckBoneFarFromItsRest) {
+    // Degrees, from its rest against the bone that carries the chain: eating bows a neck some 40, and the armoured
+    // walkers swing their tails some 52 to strike.
+    constexpr float kMost = 60;
+    for (const std::string prefix : kPrefixes) {
+        const tinygltf::Model m = Load(prefix);
+        std::map<int, int> parent;
+        for (int i = 0; i < static_cast<int>(m.nodes.size()); ++i)
+            for (int c : m.nodes[i].children) parent[c] = i;
+        // Each chain's bones, with the name of the bone that carries its first one.
+        std::vector<std::pair<std::string, std::string>> bones;
+        for (int i = 0; i < static_cast<int>(m.nodes.size()); ++i) {
+            const std::string& name = m.nodes[i].name;
+            for (const std::string chain : {"tail", "neck"}) {
+                if (name.rfind(chain, 0) != 0 ||
+                    name.find_first_not_of("0123456789", chain.size()) != std::string::npos)
+                    continue;
+                int base = i;
+                while (m.nodes[base].name.rfind(chain, 0) == 0) base = parent.at(base);
+                bones.emplace_back(name, m.nodes[base].name);
+            }
+        }
+        ASSERT_FALSE(bones.empty()) << prefix;
+        float most = 0;
+        std::string where;
+        for (const tinygltf::Animation& a : m.animations) {
+            const Sampler clip(m, a.name);
+            for (std::size_t key = 0; key < clip.Times().size(); ++key)
+                for (const auto& [bone, base] : bones)
+                    if (const float turn = clip.TurnRelativeTo(bone, base, key); turn > most) {
+                        most = turn;
+                        where = a.name + " " + bone;
+                    }
+        }
+        EXPECT_LT(most, kMost) << where;
+    }
+}
+
 // Jaws open on the calls, the sleeping lie down, and the flyers beat their wings.
 TEST(StandinDinosaurs, JawsOpenOnCallsSleepersLieDownFlyersFlap) {
     const tinygltf::Model rap = Load("Rap");
