@@ -98,7 +98,9 @@ vec3 Lit(vec3 base) {
     vec3 light = mix(uAmbient * (0.55 + sky), vec3(1.0), uUnlit) + uSunColor * sun * (1.0 - uUnlit);
     vec3 color = base * light;
     if (uFog.y > uFog.x) {
-        float f = clamp((distance(vWorld, uCamera) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+        // Haze lies along the ground: looking down from the air, height counts a quarter of its distance.
+        vec3 away = vWorld - uCamera;
+        float f = clamp((length(vec3(away.x, away.y * 0.25, away.z)) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }
     return color;

@@ -84,8 +84,11 @@ public:
         Tri(part, a, b, c);
     }
 
-    /// A closed tube through the stations, capped at both ends. `side` is the across direction's reference.
-    void Tube(const std::vector<Station>& st, int segments, glm::vec3 side, int part = 0, float vScale = 1) {
+    /// A closed tube through the stations, capped at both ends. `side` is the across direction's reference. The
+    /// skin's u runs once round a body's tube, its back at 0.25 and its belly at 0.75; a limb's tube, which hangs
+    /// across the body, takes only the back's half, there and back again round it, so that no side of it is pale.
+    void Tube(const std::vector<Station>& st, int segments, glm::vec3 side, int part = 0, float vScale = 1,
+              bool limb = false) {
         if (st.size() < 2) return;
         const std::size_t n = st.size();
         std::vector<std::uint32_t> first(n);
@@ -105,7 +108,9 @@ public:
                 const glm::vec3 off = s * (ca * st[i].across) + u * (sa * st[i].up);
                 const glm::vec3 normal =
                     s * (ca / std::max(st[i].across, 1e-4f)) + u * (sa / std::max(st[i].up, 1e-4f));
-                Vert(st[i].centre + off, normal, {static_cast<float>(k) / segments, v}, st[i].influence);
+                const float round = static_cast<float>(k) / static_cast<float>(segments);
+                const float u = limb ? 0.5f - std::abs(round - 0.5f) : round;
+                Vert(st[i].centre + off, normal, {u, v}, st[i].influence);
             }
         }
         for (std::size_t i = 0; i + 1 < n; ++i)
@@ -324,7 +329,7 @@ void Limbs(Builder& b, const Species& s, const Skeleton& sk, const Detail& d) {
             {B[l.foot].head * 0.4f + B[l.foot].tip * 0.6f, r * 0.62f, r * 0.3f, Influence::Of(l.foot)},
             {B[l.foot].tip, r * 0.45f, r * 0.16f, Influence::Of(l.foot)}};
         if (!l.front && !s.quadruped) st[4].across *= 0.8f;
-        b.Tube(st, std::max(5, d.ring * 2 / 3), kRight, 0, 0.1f);
+        b.Tube(st, std::max(5, d.ring * 2 / 3), kRight, 0, 0.1f, true);
     };
     for (const Limb& l : sk.legs) limb(l, s.girth * 0.8f);
     for (const Limb& l : sk.arms) limb(l, s.girth * 0.2f);

@@ -87,6 +87,8 @@ void WriteArt(const std::filesystem::path& root) {
 
     Model water;
     water.Quad({{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}}, {0, 1, 0});
+    // And its underside, for a walker on a lake's bed looking up.
+    water.Quad({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}}, {0, -1, 0});
     water.color[0] = 0.16f, water.color[1] = 0.34f, water.color[2] = 0.42f, water.color[3] = 0.72f;
     WriteGlb(root / "park/Water.glb", water);
 }

@@ -81,13 +81,14 @@ Character Blend(float x, float z) {
     return out;
 }
 
-/// Profile of a lake: its bed below the water inside its radius, its shore rising gently outside and then steeply,
-/// so that it shapes only the ground near the water.
+/// Profile of a lake: its bed below the water inside its radius, its shore rising gently outside and then at a
+/// walkable slope (under 32 degrees, well within a walker's 45), so that it shapes only the ground near the water
+/// and a walker can always climb out.
 float LakeProfile(float distance, const Feature& f) {
     const float t = distance / f.radius;
     if (t < 1) return -f.amount * (1 - t * t);
     const float beyond = distance - f.radius, far = std::max(0.0f, beyond - 15);
-    return beyond * 0.15f + far * far * 0.5f;
+    return beyond * 0.15f + far * 0.45f;
 }
 
 float Wrap(float v) {

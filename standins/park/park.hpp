@@ -12,7 +12,7 @@
 //                                   corner at the origin, heights as the ground's above the cell), coloured from
 //   park/textures/Palette.png       this palette
 //   park/textures/*.png             the layers' textures
-//   park/Water.glb                  a square of 1 x 1 m at y 0, for water surfaces
+//   park/Water.glb                  a square of 1 x 1 m at y 0, seen from above and below, for water surfaces
 //
 // The water surface lies at height 0: lake beds go below it, shores are sand, and all other ground stays above 1 m.
 // No ground rises to 70 m.

@@ -107,8 +107,18 @@ void NPCPatrol::OnPhysicsStep() {
         _navMeshAgent->speed = mainSpeed;
     }
 
-    if (_travelling && distance <= kArrivalDistance && !changingPoint) Start(ChangePatrolPoint());
+    if (!_travelling || changingPoint) return;
+    if (distance <= kArrivalDistance) {
+        Start(ChangePatrolPoint());
+    } else if (!_navMeshAgent->HasPath()) {
+        // The way was lost before the point was reached: the plan found no mesh under the body yet, or the cell was
+        // released and loaded again. Without a path the body would walk on along its heading, so ask again.
+        SetDestination();
+    }
 }
+
+// A change of point cut short by the object going inactive (its cell released) would hold the patrol for good.
+void NPCPatrol::OnDisable() { changingPoint = false; }
 
 engine::Routine NPCPatrol::ChangePatrolPoint() {
     changingPoint = true;

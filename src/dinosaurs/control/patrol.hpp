@@ -4,7 +4,8 @@
 // The patrol gives the object's `NavMeshAgent` one point after the other and writes "State" (0 standing, 1
 // walking, 4 running) and "Idle" (1 standing, 0 moving) for the species controller, which has `AI` set and animates
 // and moves the body from them as it does for the player. It never pauses at a point: the next one is given as
-// soon as the dinosaur comes within 10 of the current one.
+// soon as the dinosaur comes within 10 of the current one. An agent that has lost its way before that is sent to the
+// point again.
 
 #include <vector>
 
@@ -63,6 +64,7 @@ public:
 private:
     void OnStart() override;
     void OnPhysicsStep() override;
+    void OnDisable() override;
     void SetDestination();
     engine::Routine ChangePatrolPoint();
     /// The point at `index`, or null (told once) when the index lies outside the list or the point is gone.

@@ -129,7 +129,9 @@ public:
     Color ambient{0.42f, 0.45f, 0.5f, 1};
     bool fog = true;
     Color fogColor{0.74f, 0.82f, 0.88f, 1};
-    float fogStart = 40;  ///< metres
+    /// Metres from the camera, along the ground: a height above or below counts a quarter, so that the ground
+    /// under a flyer stays clear while the far ground fades out at any height.
+    float fogStart = 40;
     float fogEnd = 400;
     static void Describe(Fields<Environment>& f);
 

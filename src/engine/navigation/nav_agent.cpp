@@ -55,7 +55,11 @@ Vector3 NavMeshAgent::Destination() const {
 
 bool NavMeshAgent::Plan(Vector3 from, Vector3 target) {
     Navigation& nav = GetEngine().Get<Navigation>();
-    const auto path = nav.FindPath(from, target);
+    // The surface of the agent's own cell first: until the cells are laid out, their surfaces lie on top of each
+    // other, and a path planned over another cell's would be carried off with it.
+    NavMeshSurface* own = Object().GetComponentInParent<NavMeshSurface>();
+    auto path = own && own->World() ? nav.FindPath(*own, from, target) : std::nullopt;
+    if (!path) path = nav.FindPath(from, target);
     if (!path) return false;
     NavMeshSurface& surface = *path->surface;
     const Vector3 origin = surface.Origin();

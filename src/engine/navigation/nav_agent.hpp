@@ -7,10 +7,11 @@
 // further it has still to turn: it turns on the spot rather than sliding sideways. Its height is left to whoever
 // follows the ground. It stops once within `stoppingDistance` of the end of its path.
 //
-// A path keeps to the surface that was under the agent when it was planned, and is held in that surface's own
-// space: when the surface and the agent's object are moved together (an origin shift), the agent goes on along its
-// path as if nothing had happened. When its surface goes (its cell unloaded), the agent looks for the way again on
-// the surface now under it.
+// A path keeps to the surface it was planned over: the one on the agent's object or an object above it (its cell's),
+// or else the one nearest to the agent. It is held in that surface's own space: when the surface and the agent's
+// object are moved together (a cell laid in its place, an origin shift), the agent goes on along its path as if
+// nothing had happened. When its surface goes (its cell unloaded), the agent looks for the way again on the surface
+// now under it.
 
 #include <memory>
 

@@ -99,7 +99,12 @@ std::optional<NavPoint> Navigation::Nearest(NavMeshSurface& surface, Vector3 p, 
 std::optional<NavPath> Navigation::FindPath(Vector3 from, Vector3 to) const {
     const auto start = Nearest(from);
     if (!start) return std::nullopt;
-    NavMeshSurface& surface = *start->surface;
+    return FindPath(*start->surface, from, to);
+}
+
+std::optional<NavPath> Navigation::FindPath(NavMeshSurface& surface, Vector3 from, Vector3 to) const {
+    const auto start = Nearest(surface, from);
+    if (!start) return std::nullopt;
     const auto end = Nearest(surface, to);
     if (!end) return std::nullopt;
     const NavMeshWorld& world = *surface.World();

@@ -77,6 +77,8 @@ public:
     /// A path from `from` towards `to` over the surface nearest to `from`; when `to` cannot be reached on it, the
     /// path ends at the reachable point nearest to it. None when `from` is nowhere near a mesh.
     std::optional<NavPath> FindPath(Vector3 from, Vector3 to) const;
+    /// The same over one surface only; none when `from` is nowhere near it or it is not in use.
+    std::optional<NavPath> FindPath(NavMeshSurface& surface, Vector3 from, Vector3 to) const;
 
 private:
     friend class NavMeshAgent;

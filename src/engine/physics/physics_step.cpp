@@ -19,12 +19,17 @@ struct DeepestContact final : btCollisionWorld::ContactResultCallback {
         return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (p.m_distance1 < depth) {
-            depth = p.m_distance1;
-            // The normal points from the second object towards the first.
-            push = a->getCollisionObject() == filter.self ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
-        }
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (p.m_distance1 >= depth) return 0;
+        const bool selfFirst = a->getCollisionObject() == filter.self;
+        // The normal points from the second object towards the first.
+        const btVector3 out = selfFirst ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+        // Ground has no underside to leave by: a body sunk deep into it is never pushed further down.
+        const btCollisionObjectWrapper* other = selfFirst ? b : a;
+        if (out.y() < 0 && other->getCollisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE)
+            return 0;
+        depth = p.m_distance1;
+        push = out;
         return 0;
     }
     ColliderFilter filter;

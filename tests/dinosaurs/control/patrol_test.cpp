@@ -17,6 +17,20 @@
 namespace dinosaurs::testing {
 namespace {
 
+/// Deactivates its object in the physics step in which its patrol comes within reach of a point, once.
+class ReleaseOnArrival final : public engine::Component {
+public:
+    NPCPatrol* patrol = nullptr;
+
+private:
+    void OnPhysicsStep() override {
+        if (done_ || patrol->distance > NPCPatrol::kArrivalDistance) return;
+        done_ = true;
+        Object().SetActive(false);
+    }
+    bool done_ = false;
+};
+
 class PatrolTest : public DinosaurTest {
 protected:
     /// A raptor at `at` facing +z with an agent, and a patrol over points at `points`, started; on the square, or
@@ -157,6 +171,36 @@ TEST_F(PatrolTest, OnTerrainAWalkerGoesRoundAHillTooSteepToClimb) {
     EXPECT_EQ(visits, (std::vector<int>{0, 1, 0})) << "there and back again";
     EXPECT_GT(closest, HillCell::kHillRadius);
     EXPECT_NEAR(highest, HillCell::kGround, 0.2f) << "it climbed the hill";
+}
+
+TEST_F(PatrolTest, APatrolThatLostItsWayGoesOnOnceTheGroundIsThere) {
+    // Its cell released and loaded again, or the ground's mesh gone for a while: either way the agent forgets its
+    // path, and the patrol must give it the point again at once rather than let it walk on along its heading.
+    const char* lost[] = {"Dino", "Navigation"};
+    for (const char* away : lost) {
+        Reset();
+        NPCPatrol& patrol = Patrol(square, true, false);
+        const auto& agent = *Body().Object().GetComponent<engine::NavMeshAgent>();
+        Frames(60);
+        engine::SceneObject& gone = *env_->engine->Find(away);
+        gone.SetActive(false);
+        Frames(60);
+        gone.SetActive(true);
+        const int before = patrol._currentPatrolIndex;
+        Frames(3);
+        EXPECT_TRUE(agent.HasPath()) << away;
+        EXPECT_EQ(patrol._currentPatrolIndex, before) << away << ": found its way only by reaching the point";
+        EXPECT_GE(Visits(patrol, 60 * 30).size(), 3u) << away;
+    }
+    // Released in the very step that it reached a point, while the next one was being chosen.
+    Reset();
+    NPCPatrol& patrol = Patrol(square, true, false);
+    Body().Object().AddComponent<ReleaseOnArrival>().patrol = &patrol;
+    for (int i = 0; i < 60 * 30 && Body().Object().ActiveSelf(); ++i) Frames(1);
+    ASSERT_FALSE(Body().Object().ActiveSelf());
+    Frames(2);
+    Body().Object().SetActive(true);
+    EXPECT_GE(Visits(patrol, 60 * 30).size(), 3u) << "held for good by a change of point cut short";
 }
 
 TEST_F(PatrolTest, WithoutAnAgentThePatrolSaysSoAndWritesNothing) {

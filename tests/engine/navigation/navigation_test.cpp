@@ -188,6 +188,22 @@ TEST_F(NavigationTest, AnOriginShiftCarriesAgentsOnTheirPathsWithoutAHitch) {
     EXPECT_NEAR(body.Position().z, 47.5f, 0.2f);
 }
 
+TEST_F(NavigationTest, AnAgentSentOffBeforeItsCellIsLaidOutKeepsToItsCellsSurface) {
+    // Two cells loaded at the origin, as a streamed world loads them before it puts each in its place; the agent
+    // stands in the second and is sent off at once, before that cell moves east.
+    engine::SceneObject& cell = Surface("navmesh/Test", {}, &test.engine->CreateObject("Cell"));
+    engine::NavMeshAgent& agent = Agent({-15, 0, -10});
+    agent.Object().transform.SetParent(&cell.transform);
+    ASSERT_TRUE(agent.SetDestination({-15, 0, 10}));
+    test.Frames(1);
+    cell.transform.SetPosition({100, 0, 0});
+    EXPECT_NEAR(agent.Destination().x, 85, 0.2f);
+    EXPECT_NEAR(agent.Destination().z, 10, 0.2f);
+    EXPECT_TRUE(WalkClearOfTheWall(agent, {100, 0, 0}));
+    EXPECT_NEAR(agent.Object().transform.Position().x, 85, 0.2f);
+    EXPECT_NEAR(agent.Object().transform.Position().z, 10, 0.2f);
+}
+
 TEST_F(NavigationTest, AnAgentWhoseSurfaceIsUnloadedGoesOnOverTheOneUnderIt) {
     // A twin of the first surface in the same place; the agent plans over the first, which was loaded first.
     engine::SceneObject& twin = Surface("navmesh/Test", {});

@@ -308,6 +308,21 @@ TEST_F(PhysicsTest, ADiveOnASlowFrameCannotBuryTheGroundRay) {
     }
 }
 
+TEST_F(PhysicsTest, ABodySunkDeepIntoTheGroundIsNeverPushedFurtherDown) {
+    // More than half of it below a terrain's surface, where its nearest way out is downwards: ground has no
+    // underside, so it stays for whoever follows the ground to lift it.
+    SceneObject& land = Object("Land", {-20, 0, -20}, 8);
+    land.AddComponent<TerrainCollider>().SetHeights(2, 2, {0, 0, 0, 0}, {40, 40});
+    SceneObject& dino = Object("Dino", {0, -0.45f, 0});
+    dino.AddComponent<RigidBody>().useGravity = false;
+    auto& body = dino.AddComponent<CapsuleCollider>();
+    body.radius = 0.125f;
+    body.height = 0.5f;
+    body.center = {0, 0.25f, 0};
+    Frames(30);
+    EXPECT_GE(dino.transform.Position().y, -0.45f);
+}
+
 TEST_F(PhysicsTest, ABodyPlacedFarAwayIsNotSweptBack) {
     Ground();
     Object("Wall", {0, 1, 10}).AddComponent<BoxCollider>().size = {20, 2, 1};

@@ -254,6 +254,34 @@ TEST(StandinDinosaurs, TopObjectComesFirstThenThreeLevelsOfDetailWithSkinAndEyeM
     }
 }
 
+TEST(StandinDinosaurs, LegsAreCoatedLikeTheBackAndNeverLikeTheBelly) {
+    // The skin's pale belly lies at u above 0.5; a leg that took its half would show pale from every side.
+    for (const std::string prefix : kPrefixes) {
+        const tinygltf::Model m = Load(prefix);
+        const auto lod0 = std::find_if(m.nodes.begin(), m.nodes.end(),
+                                       [&](const tinygltf::Node& n) { return n.name == prefix + "_LOD0"; });
+        ASSERT_NE(lod0, m.nodes.end()) << prefix;
+        const tinygltf::Primitive& skin = m.meshes[lod0->mesh].primitives[0];
+        auto bytes = [&](const char* attribute) {
+            const tinygltf::Accessor& a = m.accessors[skin.attributes.at(attribute)];
+            const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
+            return std::pair{m.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset, a.count};
+        };
+        const auto [uvs, count] = bytes("TEXCOORD_0");
+        const auto* uv = reinterpret_cast<const float*>(uvs);
+        const auto* joints = reinterpret_cast<const std::uint16_t*>(bytes("JOINTS_0").first);
+        int legs = 0, pale = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& bone = m.nodes[m.skins[0].joints[joints[4 * i]]].name;
+            if (bone.find(" leg") == std::string::npos) continue;
+            ++legs;
+            if (uv[2 * i] > 0.5f + 1e-5f) ++pale;
+        }
+        EXPECT_GT(legs, 0) << prefix;
+        EXPECT_EQ(pale, 0) << prefix << ": of " << legs << " leg vertices";
+    }
+}
+
 TEST(StandinDinosaurs, EveryBonePathTheControllersLookUpExists) {
     for (const std::string prefix : kPrefixes) {
         const auto paths = NodePaths(Load(prefix));
@@ -527,6 +555,46 @@ TEST(StandinDinosaurs, BalanceCurvesSpineAndTailIntoTheTurn) {
         for (const std::string& b : c.tail) rig.Bend(b, {0, 0, c.tailZ});
         EXPECT_GT(rig.Where(c.front.back()).second.x, 0.01f) << c.prefix << ": the front should swing right";
         EXPECT_GT(rig.Where(c.tail.back()).first.x, 0.01f) << c.prefix << ": the tail should swing right";
+    }
+}
+
+// A clip sways the tail and bows the neck, but carries neither far from its rest against the body: the look and
+// balance bends come on top of it, and a tail held up shows its open end.
+TEST(StandinDinosaurs, NoClipTurnsATailOrNeckBoneFarFromItsRest) {
+    // Degrees, from its rest against the bone that carries the chain: eating bows a neck some 40, and the armoured
+    // walkers swing their tails some 52 to strike.
+    constexpr float kMost = 60;
+    for (const std::string prefix : kPrefixes) {
+        const tinygltf::Model m = Load(prefix);
+        std::map<int, int> parent;
+        for (int i = 0; i < static_cast<int>(m.nodes.size()); ++i)
+            for (int c : m.nodes[i].children) parent[c] = i;
+        // Each chain's bones, with the name of the bone that carries its first one.
+        std::vector<std::pair<std::string, std::string>> bones;
+        for (int i = 0; i < static_cast<int>(m.nodes.size()); ++i) {
+            const std::string& name = m.nodes[i].name;
+            for (const std::string chain : {"tail", "neck"}) {
+                if (name.rfind(chain, 0) != 0 ||
+                    name.find_first_not_of("0123456789", chain.size()) != std::string::npos)
+                    continue;
+                int base = i;
+                while (m.nodes[base].name.rfind(chain, 0) == 0) base = parent.at(base);
+                bones.emplace_back(name, m.nodes[base].name);
+            }
+        }
+        ASSERT_FALSE(bones.empty()) << prefix;
+        float most = 0;
+        std::string where;
+        for (const tinygltf::Animation& a : m.animations) {
+            const Sampler clip(m, a.name);
+            for (std::size_t key = 0; key < clip.Times().size(); ++key)
+                for (const auto& [bone, base] : bones)
+                    if (const float turn = clip.TurnRelativeTo(bone, base, key); turn > most) {
+                        most = turn;
+                        where = a.name + " " + bone;
+                    }
+        }
+        EXPECT_LT(most, kMost) << where;
     }
 }
 

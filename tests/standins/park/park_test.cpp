@@ -8,7 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "activegrid/character_motor.hpp"
 #include "engine/graphics/assets.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/physics/colliders.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/resources.hpp"
 #include "engine/terrain/terrain_data.hpp"
@@ -116,6 +120,61 @@ TEST_F(Park, SceneryIsCheapAndStandsOnTheGround) {
         }
     EXPECT_LT(most, 6000u);
     EXPECT_GT(total, 16u * 500) << "trees and rocks in every tile";
+}
+
+TEST_F(Park, TheWaterIsSeenFromAboveAndFromBelow) {
+    const auto water = engine.GetResources().Load<engine::Mesh>("park/Water");
+    ASSERT_TRUE(water);
+    int up = 0, down = 0;
+    for (std::size_t i = 0; i + 2 < water->indices.size(); i += 3) {
+        const engine::Vector3 a = water->positions[water->indices[i]], b = water->positions[water->indices[i + 1]],
+                              c = water->positions[water->indices[i + 2]];
+        // Clockwise seen from the front: the front lies where this cross product points.
+        const float facing = engine::Cross(b - a, c - a).y;
+        (facing > 0 ? up : down) += facing != 0;
+    }
+    EXPECT_GT(up, 0);
+    EXPECT_GT(down, 0) << "from a lake's bed the surface above is not drawn";
+}
+
+TEST_F(Park, AWalkerInAnyLakeWalksOutOfItEveryWay) {
+    // The motor climbs no slope over 45 degrees: a bank steeper than that all round would hold a walker for good.
+    const engine::Vector3 ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    int lakes = 0;
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 4; ++c)
+            for (const standins::park::Lake& lake : standins::park::LakesOf(r, c)) {
+                ++lakes;
+                engine::Engine e;
+                const auto t = Tile(r, c);
+                const int n = t->HeightmapResolution();
+                std::vector<float> heights;
+                for (int z = 0; z < n; ++z)
+                    for (int x = 0; x < n; ++x) heights.push_back(t->GetHeight(x, z) * t->size.y);
+                engine::SceneObject& ground = e.CreateObject("Ground");
+                ground.transform.SetPosition({0, kBaseDepth, 0});
+                ground.AddComponent<engine::TerrainCollider>().SetHeights(n, n, heights, {t->size.x, t->size.z});
+                const engine::Vector3 centre{(lake.minX + lake.maxX) / 2, 0, (lake.minZ + lake.maxZ) / 2};
+                const float radius = (lake.maxX - lake.minX) / 2;
+                for (const engine::Vector3& way : ways) {
+                    engine::SceneObject& walker = e.CreateObject("Walker");
+                    // On the bed in the middle, facing the way out.
+                    const float bed = kBaseDepth + t->GetInterpolatedHeight(centre.x / 200, centre.z / 200);
+                    walker.transform.SetPosition(centre + engine::Vector3{0, bed + 1.1f, 0});
+                    walker.transform.SetRotation(engine::Quaternion::LookRotation(way, engine::Vector3::Up()));
+                    walker.AddComponent<engine::CharacterController>();
+                    walker.AddComponent<activegrid::PlayerMoverCharacterMotor>();
+                    walker.AddComponent<activegrid::PlayerMoverFPSInputController>();
+                    e.Get<engine::Input>().SetAxis("Vertical", 1);
+                    for (int i = 0; i < 50 * 20; ++i) e.RunFrame(0.02f);
+                    const engine::Vector3 out = walker.transform.Position() - centre;
+                    EXPECT_GT(std::hypot(out.x, out.z), radius + 20)
+                        << "Park_" << r << "_" << c << " lake at " << centre.x << ", " << centre.z << ", way " << way.x
+                        << ", " << way.z << ": held at " << walker.transform.Position().y;
+                    e.Destroy(walker);
+                }
+            }
+    EXPECT_GE(lakes, 5);
 }
 
 }  // namespace
