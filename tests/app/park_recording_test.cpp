@@ -15,6 +15,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/device/preferences.hpp"
 #include "engine/graphics/graphics.hpp"
+#include "engine/navigation/nav_agent.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -129,6 +130,8 @@ TEST_F(ParkRecording, ACallFallsWithDistanceLeansToTheNearerEarAndFollowsTheEffe
     ASSERT_FALSE(rexes.empty());
     dinosaurs::rex_cs& rex = *rexes.front();
     rex.SetEnabled(false);  // it roars when the test says, and only then
+    // Its agent would keep it on its own cell's mesh, wherever the test puts it.
+    if (auto* agent = rex.GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
     engine::AudioSource& voice = *rex.GetComponent<engine::AudioSource>();
     const auto roar = engine.GetResources().Load<engine::AudioClip>("dinosaurs/sounds/Rex1");
     ASSERT_TRUE(roar);
