@@ -76,7 +76,8 @@ check visit '
 music = [l for l in lines if l["name"] == "PlaylistController"]
 volume = lambda l: l["components"]["PlaylistController"]["playlistVolume"]
 start = volume(music[0])
-assert start > 0, start
+# From the first run on, the music plays at the stored level that the options show.
+assert start == music[0]["components"]["MusicToggler"]["MusicFloat"] == 0.4, (start, music[0]["components"])
 # A paused park stands still; the menu it is left for runs again.
 paused = [l for l in lines if l["name"] == "Paused"]
 assert paused[0]["active"] and paused[1]["time"] == paused[0]["time"], paused
