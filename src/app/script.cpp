@@ -107,6 +107,10 @@ ParsedScript ParseScript(const std::string& file, const std::string& text) {
         } else if (verb == "print") {
             l.kind = rest.empty() ? ScriptLine::Kind::Print : ScriptLine::Kind::PrintObject;
             l.text = rest;
+        } else if (verb == "look") {
+            l.kind = ScriptLine::Kind::Look;
+            if (rest.empty()) return fail("look takes an object");
+            l.text = rest;
         } else if (verb == "screenshot") {
             l.kind = ScriptLine::Kind::Screenshot;
             if (rest.empty()) return fail("screenshot takes a file name");

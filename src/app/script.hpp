@@ -5,6 +5,7 @@
 //     until scene MainMenu
 //     tap /Canvas/ParkButton
 //     print Player
+//     look VoiceOver_AudioSource
 //
 // '#' starts a comment. OBJECT is a name or a '/' path, to the end of the line.
 
@@ -29,6 +30,7 @@ struct ScriptLine {
         Grant,
         Print,
         PrintObject,
+        Look,
         Screenshot
     };
     Kind kind;

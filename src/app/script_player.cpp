@@ -51,6 +51,13 @@ std::string DescribeObject(engine::Engine& engine, const std::string& object) {
     return out.dump();
 }
 
+std::string DescribeAbsence(engine::Engine& engine, const std::string& object) {
+    const json out = {{"scene", engine.Scenes().Active().Name()},
+                      {"time", json::parse(fmt::format("{}", engine.GetClock().Time()))},
+                      {"absent", object}};
+    return out.dump();
+}
+
 ScriptPlayer::ScriptPlayer(engine::Engine& engine, Script script, RunFrame runFrame, ScriptHost* host, std::FILE* out)
     : engine_(engine), script_(std::move(script)), runFrame_(std::move(runFrame)), host_(host), out_(out) {}
 
@@ -119,6 +126,13 @@ bool ScriptPlayer::Step(const ScriptLine& line, std::string& error) {
                 error = fmt::format("no active object '{}'", line.text);
                 return false;
             }
+            std::fprintf(out_, "%s\n", text.c_str());
+            std::fflush(out_);
+            return true;
+        }
+        case K::Look: {
+            std::string text = DescribeObject(engine_, line.text);
+            if (text.empty()) text = DescribeAbsence(engine_, line.text);
             std::fprintf(out_, "%s\n", text.c_str());
             std::fflush(out_);
             return true;

@@ -50,5 +50,7 @@ private:
 std::string DescribeScene(engine::Engine& engine);
 /// The `print OBJECT` line; empty when there is no such object.
 std::string DescribeObject(engine::Engine& engine, const std::string& object);
+/// The `look OBJECT` line when there is no such active object: the scene, the time and `absent`, the object asked for.
+std::string DescribeAbsence(engine::Engine& engine, const std::string& object);
 
 }  // namespace app

@@ -94,6 +94,11 @@ void MusicToggler::UpdateMusicState() {
     playlistController->FadeToVolume(MusicSwitchOn(GetEngine()) ? initialMusicVolume : kMusicOff, musicFadeTime);
 }
 
+bool MusicToggler::MusicOn() const { return MusicSwitchOn(GetEngine()); }
+float MusicToggler::StoredMusicLevel() const {
+    return GetEngine().Get<engine::PreferenceStore>().GetFloat("MusicFloat");
+}
+
 void RegisterAudioSliders(engine::ComponentTypes& types) {
     types.Add<SoundSliders>("SoundSliders");
     types.Add<LoadMusicVolume>("LoadMusicVolume");

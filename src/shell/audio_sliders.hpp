@@ -116,12 +116,20 @@ private:
     engine::Ref<engine::PlaylistController> _playlistController;
 };
 
-/// Follows the music switch: the volume the playlist had when the toggler was made, or silence.
+/// Follows the music switch: the volume the playlist had when the toggler was made, or silence. `print` shows the
+/// switch, that volume and the stored music level ("MusicFloat") beside it, so that a script can hold the playlist to
+/// them.
 class MusicToggler final : public engine::Component {
 public:
     void UpdateMusicState();
+    bool MusicOn() const;
+    float InitialMusicVolume() const { return initialMusicVolume; }
+    float StoredMusicLevel() const;
     static void Describe(engine::Fields<MusicToggler>& f) {
-        f.Operation("UpdateMusicState", &MusicToggler::UpdateMusicState);
+        f.Operation("UpdateMusicState", &MusicToggler::UpdateMusicState)
+            .Property("musicOn", &MusicToggler::MusicOn)
+            .Property("initialMusicVolume", &MusicToggler::InitialMusicVolume)
+            .Property("MusicFloat", &MusicToggler::StoredMusicLevel);
     }
 
 private:

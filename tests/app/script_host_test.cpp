@@ -2,6 +2,7 @@
 
 #include "app/program.hpp"
 #include "app/script_host.hpp"
+#include "app/script_player.hpp"
 #include "engine/graphics/graphics.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/engine.hpp"
@@ -90,6 +91,23 @@ TEST_F(ScriptLines, HoldAxisPointAndAScreenshotWithoutAWindow) {
     engine.RunFrame(1.0f / 60);
     EXPECT_EQ(input.MousePosition(), (engine::Vector2{12, 34}));
     EXPECT_EQ(host.Screenshot("/tmp/never.png"), "screenshot needs a window: --headless draws nothing");
+}
+
+// Unlike `print OBJECT`, `look` goes on past an object that is not there, and says so.
+TEST_F(ScriptLines, LookPrintsAnObjectOrSaysThatItIsAbsent) {
+    const auto parsed = app::ParseScript("s.txt", "look /Canvas/Panel/PlayButton\nlook Nothing Here\nwait 0.1\n");
+    ASSERT_TRUE(parsed.script) << parsed.error;
+    std::FILE* out = std::tmpfile();
+    app::ScriptPlayer player(engine, *parsed.script, [this] { engine.RunFrame(1.0f / 60); }, &host, out);
+    EXPECT_TRUE(player.Play());
+    std::rewind(out);
+    char line[8192];
+    ASSERT_TRUE(std::fgets(line, sizeof line, out));
+    EXPECT_EQ(std::string(line).rfind(R"({"scene":"WindowDemo","time":0.016)", 0), 0u) << line;
+    EXPECT_NE(std::string(line).find(R"("name":"PlayButton")"), std::string::npos) << line;
+    ASSERT_TRUE(std::fgets(line, sizeof line, out));
+    EXPECT_NE(std::string(line).find(R"("absent":"Nothing Here"})"), std::string::npos) << line;
+    std::fclose(out);
 }
 
 }  // namespace

@@ -20,11 +20,12 @@ slide 0.25 Options/Music Slider
 grant camera
 print
 print Player
+look Voice Over
 screenshot out.png
 )");
     ASSERT_TRUE(parsed.script) << parsed.error;
     const auto& l = parsed.script->lines;
-    ASSERT_EQ(l.size(), 14u);
+    ASSERT_EQ(l.size(), 15u);
     EXPECT_EQ(l[0].a, 1.5f);
     EXPECT_EQ(l[2].text, "/Canvas/Park Button");
     EXPECT_EQ(l[3].keys, (std::vector<std::string>{"W", "Space", "Mouse0"}));
@@ -33,7 +34,9 @@ screenshot out.png
     EXPECT_EQ(l[7].kind, ScriptLine::Kind::TapPoint);
     EXPECT_EQ(l[9].text, "Options/Music Slider");
     EXPECT_EQ(l[12].kind, ScriptLine::Kind::PrintObject);
-    EXPECT_EQ(l[13].number, 15);
+    EXPECT_EQ(l[13].kind, ScriptLine::Kind::Look);
+    EXPECT_EQ(l[13].text, "Voice Over");
+    EXPECT_EQ(l[14].number, 16);
 }
 
 TEST(Script, BadLinesNameFileLineAndReason) {
@@ -47,6 +50,7 @@ TEST(Script, BadLinesNameFileLineAndReason) {
         {"until dawn x", "s.txt:1: until takes"},
         {"slide 2 X", "s.txt:1: slide takes a fraction"},
         {"grant microphone", "s.txt:1: grant takes a permission"},
+        {"look", "s.txt:1: look takes an object"},
         {"wait nan", "s.txt:1: wait takes"},
         {"wait 40000000", "s.txt:1: wait takes at most a day: 86400 seconds"},  // its frames once overflowed
         {"\nwait 1e30", "s.txt:2: wait takes at most a day"},

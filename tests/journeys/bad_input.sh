@@ -34,6 +34,13 @@ touch "$work/a-file"
 expect 2 "data folder $work/a-file is not a folder" -- --headless --script "$work/ok" --data-dir "$work/a-file"
 expect 2 "data folder /proc/velmora cannot be made" -- --headless --script "$work/ok" --data-dir /proc/velmora
 
+# A model that is not a glTF file at all is named as such, and the scene goes on.
+cp -r "$(dirname "$0")/../../content" "$work/content"
+mkdir -p "$work/content/models"
+printf 'solid crate\n' > "$work/content/models/Crate.glb"
+expect 0 "content/models/Crate.glb: not a glTF file" -- --headless --no-sound --content "$work/content" --scene WindowDemo \
+    --script "$work/ok" --data-dir "$work/d"
+
 mkdir -p "$work/broken"
 printf '{"ints": [' > "$work/broken/preferences.json"
 expect 0 "kept as preferences.json.unreadable-1" -- --headless --script "$work/ok" --data-dir "$work/broken"

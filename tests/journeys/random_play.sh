@@ -2,7 +2,9 @@
 # Seeded random play from the first scene: taps anywhere, held keys and mouse buttons, pointer moves and waits, for
 # a number of minutes of game time (the second argument, 2 by default; the third is the seed), in sittings of two
 # minutes over one data folder, so that a tap on Quit only ends its sitting. Nothing may crash, leak, hang or log an
-# error or warning, the play must get beyond the first scene, and game time must run outside the parks' pauses.
+# error or warning, and the play must get beyond the first scene. After every wait: game time has run unless a pause
+# panel shows, outside a fact the music is at its stored level or silent with the switch off, and at most one
+# voice-over plays.
 set -uo pipefail
 velmora=$1
 minutes=${2:-2}
@@ -38,22 +40,48 @@ while t < minutes * 60:
         wait = round(rng.uniform(0.05, 3), 2)
         print(f"wait {wait}", file=out)
         print("print", file=out)
+        for seen in ("/Canvas/Paused", "/PlaylistController", "/VoiceOver_AudioSource"):
+            print("look", seen, file=out)
         t += wait
 print("hold", file=out)
 P
 for sitting in "$work"/sitting-*.txt; do
     name=$(basename "$sitting" .txt)
     play "$name" --seed "$seed" --memory 4096 --data-dir "$work/data" < "$sitting"
+    echo '{"sitting": "'"$name"'"}' >> "$work/random.out"
     cat "$work/$name.out" >> "$work/random.out"
 done
 check random '
 assert lines, "the play printed nothing"
-scenes = {l["scene"] for l in lines}
+scenes = {l["scene"] for l in lines if "scene" in l}
 print("scenes reached:", ", ".join(sorted(scenes)))
 assert len(scenes) > 1, ("it never left the first scene", scenes)
-# Game time runs wherever no pause panel can show: a pause must never outlive the park it was made in.
-parks = {"ExploreVelmora", "ExploreVelmoraOld", "ParkOnFoot"}
-for a, b in zip(lines, lines[1:]):
-    if a["scene"] not in parks and b["scene"] not in parks and b["time"] < a["time"] + 0.04:
-        raise AssertionError(("game time stood still outside a park", a["scene"], a["time"], b["scene"], b["time"]))'
+# One step a wait: the scene line, then the pause panel, the kept music and the voice-over, each there or absent.
+sittings = []
+for l in lines:
+    if "sitting" in l:
+        sittings.append([])
+    elif "roots" in l:
+        sittings[-1].append({"scene": l["scene"], "time": l["time"], "looks": []})
+    else:
+        sittings[-1][-1]["looks"].append(l)
+facts = {"ARScene", "ObservationModeNew", "ExploreVelmora", "ExploreVelmoraOld", "ParkOnFoot"}
+for steps in sittings:
+    last_fact = None
+    for a, b in zip([None] + steps, steps):
+        paused, music, voice = b["looks"]
+        where = (b["scene"], b["time"])
+        if a and "absent" in paused and b["time"] < a["time"] + 0.04:
+            raise AssertionError(("game time stood still with no pause panel showing", a["scene"], a["time"], where))
+        if "absent" not in voice:
+            assert voice["components"]["AudioSource"]["playing"] <= 1, ("two voice-overs at once", where)
+        if b["scene"] in facts:
+            last_fact = b["time"]
+        # A fact left in its dip gives the music back over 0.4 s.
+        elif last_fact is None or b["time"] > last_fact + 0.5:
+            toggler, volume = music["components"]["MusicToggler"], music["components"]["PlaylistController"]["playlistVolume"]
+            if toggler["musicOn"]:
+                assert abs(volume - toggler["MusicFloat"]) < 1e-4, ("the music is not at its stored level", volume, toggler, where)
+            else:
+                assert volume <= 0, ("the music plays with its switch off", volume, where)'
 finish

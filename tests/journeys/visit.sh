@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One visit from the first scene, as a new player makes it: the menu, the park, its pause and the way back, the
 # table with a fact, a second voice asked for by a tap and the fact cancelled, the options with the music switched
-# off, the park again with its options, and a flight begun by W. What each scene must carry: game time running
-# outside a pause, the music at its level or off with the switch, the sliders showing the stored levels, one voice.
+# off, the park again with its options, a flight begun by W, and the menu again. What each scene must carry: game
+# time running outside a pause, the music at its level or off with the switch, the sliders showing the stored levels,
+# one voice.
 set -uo pipefail
 velmora=$1
 . "$(dirname "$0")/journey.sh"
@@ -71,12 +72,19 @@ wait 3
 hold W
 wait 3
 print /Player
+hold
+tap /Canvas/Controls/PauseButton
+tap /Canvas/MenuButton
+until scene MainMenu
+wait 0.5
+print /PlaylistController
 S
 check visit '
 music = [l for l in lines if l["name"] == "PlaylistController"]
 volume = lambda l: l["components"]["PlaylistController"]["playlistVolume"]
 start = volume(music[0])
-assert start > 0, start
+# From the first run on, the music plays at the stored level that the options show.
+assert start == music[0]["components"]["MusicToggler"]["MusicFloat"] == 0.4, (start, music[0]["components"])
 # A paused park stands still; the menu it is left for runs again.
 paused = [l for l in lines if l["name"] == "Paused"]
 assert paused[0]["active"] and paused[1]["time"] == paused[0]["time"], paused
@@ -94,8 +102,9 @@ assert sliders[1]["components"]["Slider"]["value"] == -5, sliders[1]["components
 samples = [l for l in lines if l["name"] in ("EffectsSample", "VoiceSample")]
 assert all(l["components"]["AudioSource"]["playing"] == 0 for l in samples[:4]), "a sample played by itself"
 assert samples[4]["components"]["AudioSource"]["playing"] == 1, "a drag of the effects slider must play it once"
-# Switched off, the music stays off in the park and its options.
+# Switched off, the music stays off in the park, its options and the menu entered again.
 assert all(volume(l) <= 0 for l in music[6:]), [volume(l) for l in music[6:]]
+assert len(music) == 10 and not music[-1]["components"]["MusicToggler"]["musicOn"], music[-1]["components"]
 # W carries the hover into flight.
 player = [l for l in lines if l["name"] == "Player"][-1]
 assert player["components"]["AnimationController"]["state"] == "Ptera|Flight", player["components"]["AnimationController"]'

@@ -101,6 +101,13 @@ int AudioSource::PlayingCount() const {
     return count;
 }
 
+std::vector<std::shared_ptr<AudioClip>> AudioSource::PlayingClips() const {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const Voice& v : GetEngine().Get<Audio>().Voices())
+        if (v.source.TryGet() == this) clips.push_back(v.clip);
+    return clips;
+}
+
 float AudioSource::Time() const {
     for (const Voice& v : GetEngine().Get<Audio>().Voices())
         if (v.source.TryGet() == this && !v.oneShot) return static_cast<float>(v.position);
@@ -120,6 +127,7 @@ void AudioSource::Describe(Fields<AudioSource>& f) {
         "maxDistance", &AudioSource::maxDistance)("mixer", &AudioSource::mixer)("outputGroup",
                                                                                 &AudioSource::outputGroup)
         .Property("playing", &AudioSource::PlayingCount)
+        .Property("sounds", &AudioSource::PlayingClips)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop);
 }

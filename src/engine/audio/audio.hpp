@@ -109,6 +109,8 @@ public:
     bool IsPlaying() const;
     /// How many sounds it plays now, its one-shots included; `print` shows it as "playing".
     int PlayingCount() const;
+    /// The clips of the sounds it plays now, in the order they began; `print` shows them as "sounds".
+    std::vector<std::shared_ptr<AudioClip>> PlayingClips() const;
     /// Seconds into the clip started by `Play`.
     float Time() const;
 

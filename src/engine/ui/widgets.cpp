@@ -70,6 +70,7 @@ Rect UiRect::RectIn(Rect parent, float scale) const {
 void UiRect::Describe(Fields<UiRect>& f) {
     f("anchorMin", &UiRect::anchorMin)("anchorMax", &UiRect::anchorMax)("pivot", &UiRect::pivot)(
         "anchoredPosition", &UiRect::anchoredPosition)("sizeDelta", &UiRect::sizeDelta);
+    f.Property("screenRect", &UiRect::ScreenRect);
 }
 
 void Image::Draw(DrawList& list, Rect r, Color tint, float scale) {

@@ -66,7 +66,8 @@ public:
     Vector2 sizeDelta{100, 100};
 
     void Translate(Vector3 delta) { anchoredPosition += delta; }
-    /// The rectangle in window pixels, with its object's scale; empty outside any canvas.
+    /// The rectangle in window pixels, with its object's scale; empty outside any canvas. `print` shows it as
+    /// "screenRect".
     Rect ScreenRect() const;
     /// The rectangle inside a parent's, both in window pixels, at `scale` pixels per canvas unit.
     Rect RectIn(Rect parent, float scale) const;
