@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/graphics/skinned_mesh_renderer.hpp"
+#include "engine/scene/component_cast.hpp"
 #include "engine/scene/drawn_motion.hpp"
 #include "engine/terrain/terrain.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -116,34 +118,51 @@ void main() {
 }
 )";
 
-// A terrain tile blends its paint layers here: the weights from the tile's own texture, each layer's picture
-// repeated across the tile and filtered by the GPU. Far off, where a picture's repeats shrink below a pixel or two,
-// each layer is its picture's mean colour and costs no look-up; so does a layer of no weight.
+// A terrain tile draws its paint, composed once on the GPU (see `kPaintFragment`): texel centres run from edge to
+// edge of the tile, so that linked tiles meet on the same colour. Near by, the paint's texels are larger than the
+// layers' own, so the layer that leads at the pixel lends its picture over its mean colour as fine detail; far off,
+// the picture's small mipmaps are that mean, and the detail fades by itself. Two look-ups a pixel in all.
 const char* kTerrainFragment = R"(
+uniform sampler2D uTexture;
+uniform mediump sampler2DArray uDetail;
+uniform vec2 uPaintTexels;
+uniform vec2 uLayerRepeat[4];
+uniform vec3 uLayerOverMean[4];
+void main() {
+    vec4 paint = texture(uTexture, vUv * uPaintTexels.x + uPaintTexels.y);
+    int l = int(paint.a * 3.0 + 0.5);
+    vec3 detail = texture(uDetail, vec3(vUv * uLayerRepeat[l], float(l))).rgb * uLayerOverMean[l];
+    outColor = vec4(Lit(paint.rgb * detail), 1.0);
+}
+)";
+
+// A tile's paint layers blended by the tile's weights into a picture of its own, a fragment a texel, drawn by the
+// sky's triangle over the whole picture. The first and last texels of a row lie on the tile's sides, and the weights
+// are read at the same texel centres as the lattice they were joined on, so that both tiles of an edge compose it
+// alike. Each layer's picture is repeated across the tile and filtered by the GPU.
+const char* kPaintFragment = R"(#version 300 es
+precision highp float;
 uniform sampler2D uWeights;
 uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec4 uLayerColor[4];
-uniform vec4 uLayerFar[4];
 uniform vec2 uLayerRepeat[4];
 uniform vec2 uWeightTexels;
-uniform vec2 uDetail;
+uniform float uLastTexel;
+out vec4 outColor;
 void main() {
-    vec4 w = texture(uWeights, vUv * uWeightTexels.x + uWeightTexels.y);
+    vec2 uv = (gl_FragCoord.xy - 0.5) / uLastTexel;
+    vec4 w = texture(uWeights, uv * uWeightTexels.x + uWeightTexels.y);
     w /= max(w.r + w.g + w.b + w.a, 1e-4);
-    vec3 base = w.r * uLayerFar[0].rgb + w.g * uLayerFar[1].rgb + w.b * uLayerFar[2].rgb + w.a * uLayerFar[3].rgb;
-    float d = distance(vWorld, uCamera);
-    if (d < uDetail.y) {
-        vec3 near = vec3(0.0);
-        if (w.r > 0.0) near += w.r * uLayerColor[0].rgb * texture(uLayer0, vUv * uLayerRepeat[0]).rgb;
-        if (w.g > 0.0) near += w.g * uLayerColor[1].rgb * texture(uLayer1, vUv * uLayerRepeat[1]).rgb;
-        if (w.b > 0.0) near += w.b * uLayerColor[2].rgb * texture(uLayer2, vUv * uLayerRepeat[2]).rgb;
-        if (w.a > 0.0) near += w.a * uLayerColor[3].rgb * texture(uLayer3, vUv * uLayerRepeat[3]).rgb;
-        base = mix(near, base, smoothstep(uDetail.x, uDetail.y, d));
-    }
-    outColor = vec4(Lit(base), 1.0);
+    vec3 base = w.r * uLayerColor[0].rgb * texture(uLayer0, uv * uLayerRepeat[0]).rgb;
+    base += w.g * uLayerColor[1].rgb * texture(uLayer1, uv * uLayerRepeat[1]).rgb;
+    base += w.b * uLayerColor[2].rgb * texture(uLayer2, uv * uLayerRepeat[2]).rgb;
+    base += w.a * uLayerColor[3].rgb * texture(uLayer3, uv * uLayerRepeat[3]).rgb;
+    float top = max(max(w.r, w.g), max(w.b, w.a));
+    float lead = w.r == top ? 0.0 : w.g == top ? 1.0 : w.b == top ? 2.0 : 3.0;
+    outColor = vec4(base, lead / 3.0);
 }
 )";
 
@@ -256,6 +275,13 @@ const engine::Material* MaterialFor(const std::vector<engine::Material>& materia
     return &materials[std::min(static_cast<std::size_t>(std::max(index, 0)), materials.size() - 1)];
 }
 
+/// Scale and offset that carry a tile's coordinates, 0 to 1 from side to side, onto the centres of a picture of
+/// `texels` a side whose first and last texels lie on the sides.
+std::pair<float, float> EdgeToEdge(int texels) {
+    const float n = static_cast<float>(std::max(1, texels));
+    return {(n - 1) / n, 0.5f / n};
+}
+
 engine::Color MeanColor(const engine::Texture& texture) {
     std::array<double, 4> sum{};
     const std::size_t count = static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
@@ -273,13 +299,14 @@ const void* BufferOffset(std::uintptr_t bytes) {
 }  // namespace
 
 constexpr int kJointsPerRow = 64;
-/// Metres from the eye over which a terrain's pictures fade into their mean colours: near enough that a flyer's
-/// view is mostly beyond it, where four look-ups a pixel would halve the frame rate of a software rasteriser.
-constexpr engine::Vector2 kTerrainDetail{30, 60};
-constexpr int kFirstLayerUnit = 2;  ///< texture units of a terrain's layers; 0 holds its weights, 1 the joints
+/// Texels a side of a terrain tile's composed paint: about 0.4 m a texel on the park's 200 m tiles.
+constexpr int kPaintTexels = 512;
+constexpr int kFirstLayerUnit = 2;  ///< texture units of a terrain's layers while composing; 0 holds its weights
+constexpr int kDetailUnit = 2;      ///< the texture unit of a terrain's layer pictures while drawing
 
 struct Renderer::Programs {
-    GLuint lit = 0, skinned = 0, terrain = 0, sky = 0, ui = 0;
+    GLuint lit = 0, skinned = 0, terrain = 0, paint = 0, sky = 0, ui = 0;
+    GLuint paintFramebuffer = 0;
     GLuint skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint white = 0;
     GLuint joints = 0;  ///< the skinning matrices of every skinned renderer the camera draws
@@ -300,9 +327,25 @@ struct Renderer::GpuMesh {
 struct Renderer::GpuTexture {
     GLuint id = 0;
     std::uint32_t revision = 0;
-    engine::Color mean;  ///< of all its pixels: how it looks from far enough away
     std::int64_t used = 0;
     ~GpuTexture() { glDeleteTextures(1, &id); }
+};
+
+struct Renderer::GpuDetail {
+    GLuint id = 0;
+    std::array<engine::Color, engine::Terrain::kDrawnLayers> mean;  ///< of each layer's picture
+    std::int64_t used = 0;
+    ~GpuDetail() { glDeleteTextures(1, &id); }
+};
+
+struct Renderer::GpuPaint {
+    GLuint id = 0;
+    engine::Ref<engine::Terrain> tile;
+    std::uint32_t revision = 0;  ///< of the tile's weights it was composed from
+    std::uint64_t builds = 0;    ///< the tile's whole builds when it was composed
+    int weightTexels = 0;
+    std::int64_t used = 0;
+    ~GpuPaint() { glDeleteTextures(1, &id); }
 };
 
 Renderer::Renderer(engine::Engine& engine) : engine_(engine), gl_(std::make_unique<Programs>()) {}
@@ -310,9 +353,13 @@ Renderer::Renderer(engine::Engine& engine) : engine_(engine), gl_(std::make_uniq
 Renderer::~Renderer() {
     meshes_.clear();
     textures_.clear();
+    paints_.clear();
+    details_.clear();
+    if (gl_->paintFramebuffer) glDeleteFramebuffers(1, &gl_->paintFramebuffer);
     if (gl_->lit) glDeleteProgram(gl_->lit);
     if (gl_->skinned) glDeleteProgram(gl_->skinned);
     if (gl_->terrain) glDeleteProgram(gl_->terrain);
+    if (gl_->paint) glDeleteProgram(gl_->paint);
     if (gl_->sky) glDeleteProgram(gl_->sky);
     if (gl_->ui) glDeleteProgram(gl_->ui);
     GLuint arrays[] = {gl_->skyVao, gl_->uiVao};
@@ -329,7 +376,8 @@ bool Renderer::Init(std::string& error) {
     gl_->lit = Link(kLitVertex, lit.c_str(), error);
     if (gl_->lit) gl_->skinned = Link(kSkinnedVertex, lit.c_str(), error);
     if (gl_->skinned) gl_->terrain = Link(kLitVertex, terrain.c_str(), error);
-    if (gl_->terrain) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
+    if (gl_->terrain) gl_->paint = Link(kSkyVertex, kPaintFragment, error);
+    if (gl_->paint) gl_->sky = Link(kSkyVertex, kSkyFragment, error);
     if (gl_->sky) gl_->ui = Link(kUiVertex, kUiFragment, error);
     if (!gl_->ui) return false;
     glGenVertexArrays(1, &gl_->skyVao);
@@ -358,6 +406,14 @@ bool Renderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &gl_->paintFramebuffer);
+    glUseProgram(gl_->paint);
+    glUniform1i(glGetUniformLocation(gl_->paint, "uWeights"), 0);
+    const char* layers[] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+    for (int l = 0; l < engine::Terrain::kDrawnLayers; ++l)
+        glUniform1i(glGetUniformLocation(gl_->paint, layers[l]), kFirstLayerUnit + l);
+    glUniform1f(glGetUniformLocation(gl_->paint, "uLastTexel"), static_cast<float>(kPaintTexels - 1));
+    glUseProgram(0);
     return true;
 }
 
@@ -450,7 +506,6 @@ unsigned Renderer::Bind(const engine::Texture* texture, bool clampToEdge) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        slot->mean = MeanColor(*texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const GLint wrap = clampToEdge ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -463,7 +518,10 @@ unsigned Renderer::Bind(const engine::Texture* texture, bool clampToEdge) {
 }
 
 void Renderer::Evict() {
+    // A tile's paint goes with the tile; a pooled tile's after a while away, as meshes and textures do.
+    std::erase_if(paints_, [&](const auto& e) { return !e.second->tile || e.second->used < frame_ - 120; });
     if (frame_ % 60 != 0) return;
+    std::erase_if(details_, [&](const auto& e) { return e.second->used < frame_ - 120; });
     std::erase_if(meshes_, [&](const auto& e) { return e.second->used < frame_ - 120; });
     std::erase_if(textures_, [&](const auto& e) { return e.second->used < frame_ - 120; });
 }
@@ -552,12 +610,7 @@ void Renderer::UseLighting(const engine::Camera& camera) {
         glUniform1f(glGetUniformLocation(p, "uUnlit"), camera.wireframe ? 1.0f : 0.0f);
         glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
         if (p == gl_->skinned) glUniform1i(glGetUniformLocation(p, "uJoints"), 1);
-        if (p == gl_->terrain) {
-            glUniform1i(glGetUniformLocation(p, "uWeights"), 0);
-            const char* layers[] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
-            for (int l = 0; l < engine::Terrain::kDrawnLayers; ++l)
-                glUniform1i(glGetUniformLocation(p, layers[l]), kFirstLayerUnit + l);
-        }
+        if (p == gl_->terrain) glUniform1i(glGetUniformLocation(p, "uDetail"), kDetailUnit);
     }
     gl_->current = gl_->lit;
     glActiveTexture(GL_TEXTURE0);
@@ -625,7 +678,8 @@ void Renderer::DrawCamera(const engine::Camera& camera, int height) {
 void Renderer::DrawItem(const Item& it, bool wireframe) {
     const bool deforms = it.jointBase >= 0;
     const auto* terrain = wireframe ? nullptr : dynamic_cast<const engine::Terrain*>(it.renderer);
-    const GLuint p = deforms ? gl_->skinned : terrain && terrain->WeightTexture() ? gl_->terrain : gl_->lit;
+    const GpuPaint* paint = terrain && terrain->WeightTexture() ? PaintOf(*terrain) : nullptr;
+    const GLuint p = deforms ? gl_->skinned : paint ? gl_->terrain : gl_->lit;
     if (p != gl_->current) {
         glUseProgram(p);
         gl_->current = p;
@@ -660,8 +714,11 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
         return;
     }
-    if (p == gl_->terrain) {
-        UseTerrainLayers(*terrain);
+    if (paint) {
+        UseDetail(*terrain);
+        const auto [scale, offset] = EdgeToEdge(kPaintTexels);
+        glUniform2f(glGetUniformLocation(p, "uPaintTexels"), scale, offset);
+        glBindTexture(GL_TEXTURE_2D, paint->id);
     } else {
         const engine::Material* mat = MaterialFor(it.renderer->Materials(), sub.material);
         const engine::Color c = mat ? mat->color : engine::Color{};
@@ -672,37 +729,164 @@ void Renderer::DrawItem(const Item& it, bool wireframe) {
                    BufferOffset(static_cast<std::uintptr_t>(sub.firstIndex) * 4));
 }
 
-void Renderer::UseTerrainLayers(const engine::Terrain& terrain) {
-    const GLuint p = gl_->terrain;
-    const engine::Texture& weights = *terrain.WeightTexture();
-    const float n = static_cast<float>(std::max(1, weights.width));
-    glUniform2f(glGetUniformLocation(p, "uWeightTexels"), (n - 1) / n, 0.5f / n);
+void Renderer::UseDetail(const engine::Terrain& terrain) {
     const std::span<const engine::Terrain::DrawnLayer> layers = terrain.DrawnLayers();
     constexpr int kLayers = engine::Terrain::kDrawnLayers;
-    float colors[4 * kLayers] = {}, far[4 * kLayers] = {}, repeats[2 * kLayers] = {};
+    std::array<const engine::Texture*, kLayers> pictures{};
+    DetailKey key{};
+    for (std::size_t l = 0; l < layers.size() && l < pictures.size(); ++l) {
+        const engine::Texture* t = layers[l].texture.get();
+        if (!t || t->width <= 0 ||
+            t->pixels.size() < static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
+            continue;
+        pictures[l] = t;
+        key[l] = {t->serial, t->revision};
+    }
+    auto& slot = details_[key];
+    if (!slot) {
+        slot = std::make_unique<GpuDetail>();
+        // The layers' pictures as one array of the first one's size; a picture of another size is taken by its
+        // nearest texels, a layer without one is white.
+        const engine::Texture* first = nullptr;
+        for (const engine::Texture* t : pictures) first = first ? first : t;
+        const int w = first ? first->width : 1, h = first ? first->height : 1;
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 * kLayers, 255);
+        for (std::size_t l = 0; l < pictures.size(); ++l) {
+            const engine::Texture* t = pictures[l];
+            slot->mean[l] = t ? MeanColor(*t) : engine::Color{1, 1, 1, 1};
+            if (!t) continue;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t from =
+                        static_cast<std::size_t>(y * t->height / h * t->width + x * t->width / w) * 4;
+                    const std::size_t to =
+                        ((l * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x)) *
+                        4;
+                    std::copy_n(&t->pixels[from], 4, &texels[to]);
+                }
+        }
+        glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+        glGenTextures(1, &slot->id);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, slot->id);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, w, h, kLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    slot->used = frame_;
+    glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, slot->id);
+    glActiveTexture(GL_TEXTURE0);
+    float repeats[2 * kLayers] = {}, overMean[3 * kLayers] = {};
+    for (std::size_t l = 0; l < pictures.size(); ++l) {
+        const engine::Color m = slot->mean[l];
+        const float over[] = {1 / std::max(m.r, 1e-3f), 1 / std::max(m.g, 1e-3f), 1 / std::max(m.b, 1e-3f)};
+        std::copy_n(over, 3, &overMean[3 * l]);
+        if (l >= layers.size()) continue;
+        repeats[2 * l] = layers[l].repeat.x;
+        repeats[2 * l + 1] = layers[l].repeat.y;
+    }
+    glUniform2fv(glGetUniformLocation(gl_->terrain, "uLayerRepeat"), kLayers, repeats);
+    glUniform3fv(glGetUniformLocation(gl_->terrain, "uLayerOverMean"), kLayers, overMean);
+}
+
+Renderer::GpuPaint* Renderer::PaintOf(const engine::Terrain& terrain) {
+    const auto found = paints_.find(terrain.WeightTexture()->serial);
+    return found == paints_.end() ? nullptr : found->second.get();
+}
+
+void Renderer::ComposePaints() {
+    GLint target = 0;
+    bool composing = false;
+    for (engine::Renderer* renderer : engine_.Get<engine::Graphics>().Renderers()) {
+        auto* terrain = engine::ComponentAs<engine::Terrain>(renderer);
+        const engine::Texture* weights = terrain ? terrain->WeightTexture() : nullptr;
+        if (!weights) continue;
+        auto& slot = paints_[weights->serial];
+        // Kept while its tile is in the scene, seen or not, so that turning round composes nothing.
+        if (slot) slot->used = frame_;
+        if (slot && slot->revision == weights->revision) continue;
+        if (!composing) {
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+            glBindFramebuffer(GL_FRAMEBUFFER, gl_->paintFramebuffer);
+            glUseProgram(gl_->paint);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glBindVertexArray(gl_->skyVao);
+            composing = true;
+        }
+        // Links change a tile's weights along its sides alone: a seam redoes the texels that read them.
+        const bool seamsOnly = slot && slot->builds == terrain->BuildCount() && slot->weightTexels == weights->width;
+        if (!slot) {
+            slot = std::make_unique<GpuPaint>();
+            glGenTextures(1, &slot->id);
+            glBindTexture(GL_TEXTURE_2D, slot->id);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPaintTexels, kPaintTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            slot->tile = terrain;
+            slot->used = frame_;
+        }
+        Compose(*terrain, *slot, seamsOnly);
+    }
+    if (!composing) return;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Compose(const engine::Terrain& terrain, GpuPaint& paint, bool seamsOnly) {
+    const GLuint p = gl_->paint;
+    const engine::Texture& weights = *terrain.WeightTexture();
+    const auto [scale, offset] = EdgeToEdge(weights.width);
+    glUniform2f(glGetUniformLocation(p, "uWeightTexels"), scale, offset);
+    const std::span<const engine::Terrain::DrawnLayer> layers = terrain.DrawnLayers();
+    constexpr int kLayers = engine::Terrain::kDrawnLayers;
+    float colors[4 * kLayers] = {}, repeats[2 * kLayers] = {};
     for (int l = 0; l < kLayers; ++l) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstLayerUnit + l));
         const auto k = static_cast<std::size_t>(l);
-        if (k >= layers.size()) {
-            Bind(nullptr);
-            continue;
-        }
-        const unsigned id = Bind(layers[k].texture.get());
-        const engine::Color c = layers[k].color;
-        const engine::Color m =
-            id == gl_->white ? engine::Color{1, 1, 1, 1} : textures_[layers[k].texture->serial]->mean;
-        const float look[] = {c.r, c.g, c.b, c.r * m.r, c.g * m.g, c.b * m.b};
-        std::copy_n(look, 3, &colors[4 * k]);
-        std::copy_n(look + 3, 3, &far[4 * k]);
+        Bind(k < layers.size() ? layers[k].texture.get() : nullptr);
+        if (k >= layers.size()) continue;
+        std::copy_n(&layers[k].color.r, 3, &colors[4 * k]);
         repeats[2 * k] = layers[k].repeat.x;
         repeats[2 * k + 1] = layers[k].repeat.y;
     }
     glUniform4fv(glGetUniformLocation(p, "uLayerColor"), kLayers, colors);
-    glUniform4fv(glGetUniformLocation(p, "uLayerFar"), kLayers, far);
     glUniform2fv(glGetUniformLocation(p, "uLayerRepeat"), kLayers, repeats);
-    glUniform2f(glGetUniformLocation(p, "uDetail"), kTerrainDetail.x, kTerrainDetail.y);
     glActiveTexture(GL_TEXTURE0);
     Bind(&weights, true);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, paint.id, 0);
+    glViewport(0, 0, kPaintTexels, kPaintTexels);
+    if (seamsOnly) {
+        // A texel reads the weights' two nearest lattice points along each axis; those on a side change.
+        const int band = (kPaintTexels - 1 + weights.width - 2) / std::max(1, weights.width - 1) + 1;
+        const int far = kPaintTexels - band;
+        const GLint bands[4][4] = {{0, 0, band, kPaintTexels},
+                                   {far, 0, band, kPaintTexels},
+                                   {0, 0, kPaintTexels, band},
+                                   {0, far, kPaintTexels, band}};
+        glEnable(GL_SCISSOR_TEST);
+        for (const auto& b : bands) {
+            glScissor(b[0], b[1], b[2], b[3]);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindTexture(GL_TEXTURE_2D, paint.id);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    paint.revision = weights.revision;
+    paint.builds = terrain.BuildCount();
+    paint.weightTexels = weights.width;
 }
 
 void Renderer::UploadJoints() {
@@ -764,6 +948,7 @@ void Renderer::Draw(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     engine::Graphics& g = engine_.Get<engine::Graphics>();
+    ComposePaints();
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -10,8 +10,8 @@
 // and a change of its own data the whole tile. The tile's lower corner is the object's position; the object is not
 // rotated or scaled.
 //
-// A tile is a renderer: its mesh comes through the same lists as every other renderer's, and the drawing blends
-// its paint layers from `WeightTexture` and `DrawnLayers`.
+// A tile is a renderer: its mesh comes through the same lists as every other renderer's, and the window blends its
+// paint layers from `WeightTexture` and `DrawnLayers` into a picture of the tile's own whenever the weights change.
 
 #include <array>
 #include <cstdint>
