@@ -85,21 +85,30 @@ public:
     }
 
     /// A closed tube through the stations, capped at both ends. `side` is the across direction's reference. The
-    /// skin's u runs once round a body's tube, its back at 0.25 and its belly at 0.75; a limb's tube, which hangs
-    /// across the body, takes only the back's half, there and back again round it, so that no side of it is pale.
+    /// skin's u runs once round a body's tube, its back at 0.25 on the upper side and its belly at 0.75; a limb's
+    /// tube, which hangs across the body, takes only the back's half, there and back again round it, so that no side
+    /// of it is pale.
     void Tube(const std::vector<Station>& st, int segments, glm::vec3 side, int part = 0, float vScale = 1,
               bool limb = false) {
         if (st.size() < 2) return;
         const std::size_t n = st.size();
-        std::vector<std::uint32_t> first(n);
-        float v = 0;
-        for (std::size_t i = 0; i < n; ++i) {
+        auto frame = [&](std::size_t i) {  // the ring's across and up directions
             const glm::vec3 prev = st[i == 0 ? 0 : i - 1].centre, next = st[i + 1 < n ? i + 1 : n - 1].centre;
             glm::vec3 t = next - prev;
             t = glm::length(t) > 1e-6f ? glm::normalize(t) : kForward;
             glm::vec3 s = side - t * glm::dot(side, t);
             s = glm::length(s) > 1e-5f ? glm::normalize(s) : glm::normalize(glm::cross(t, kUp) + kRight * 1e-3f);
-            const glm::vec3 u = glm::cross(t, s);
+            return std::pair{s, glm::cross(t, s)};
+        };
+        // A tube whose rings turn their up direction to the ground (a tail club, a spike pointing back, the right
+        // wing) takes the skin the other way round, so that its back still lies on top; its rings stay as they are.
+        float upward = 0;
+        for (std::size_t i = 0; i < n; ++i) upward += frame(i).second.y;
+        const bool mirrored = upward < 0;
+        std::vector<std::uint32_t> first(n);
+        float v = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [s, u] = frame(i);
             if (i > 0) v += glm::length(st[i].centre - st[i - 1].centre) * vScale;
             first[i] = static_cast<std::uint32_t>(mesh_.vertices.size());
             for (int k = 0; k <= segments; ++k) {
@@ -108,9 +117,9 @@ public:
                 const glm::vec3 off = s * (ca * st[i].across) + u * (sa * st[i].up);
                 const glm::vec3 normal =
                     s * (ca / std::max(st[i].across, 1e-4f)) + u * (sa / std::max(st[i].up, 1e-4f));
-                const float round = static_cast<float>(k) / static_cast<float>(segments);
-                const float u = limb ? 0.5f - std::abs(round - 0.5f) : round;
-                Vert(st[i].centre + off, normal, {u, v}, st[i].influence);
+                float round = static_cast<float>(k) / static_cast<float>(segments);
+                if (mirrored) round = 1 - round;
+                Vert(st[i].centre + off, normal, {limb ? 0.5f - std::abs(round - 0.5f) : round, v}, st[i].influence);
             }
         }
         for (std::size_t i = 0; i + 1 < n; ++i)
@@ -148,14 +157,15 @@ public:
 
     void Cone(glm::vec3 base, glm::vec3 dir, float length, float radius, int segments, const Influence& inf) {
         const glm::vec3 d = glm::normalize(dir);
-        const glm::vec3 side = std::abs(d.x) < 0.9f ? kRight : kUp;
+        const glm::vec3 side = std::abs(d.x) < 0.9f ? kRight : kForward;
         Tube({{base - d * (radius * 0.5f), radius, radius, inf},
               {base + d * (length * 0.5f), radius * 0.55f, radius * 0.55f, inf},
               {base + d * length, radius * 0.05f, radius * 0.05f, inf}},
              segments, side);
     }
 
-    /// A thin double-sided sheet between two edges of equal point count; `normal` is its face direction.
+    /// A thin double-sided sheet between two edges of equal point count; `normal` is its face direction. Like a
+    /// limb, it takes only the back's half of the skin (u up to 0.5), so that no plate, sail or frill is half pale.
     void Sheet(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b, const std::vector<Influence>& ia,
                const std::vector<Influence>& ib, glm::vec3 normal, float thickness) {
         const std::size_t n = a.size();
@@ -163,7 +173,7 @@ public:
             const glm::vec3 off = normal * (face * thickness * 0.5f);
             std::vector<std::uint32_t> ra(n), rb(n);
             for (std::size_t i = 0; i < n; ++i) {
-                const float u = static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(1, n - 1));
+                const float u = 0.5f * static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(1, n - 1));
                 ra[i] = Vert(a[i] + off, normal * face, {u, 0}, ia[i]);
                 rb[i] = Vert(b[i] + off, normal * face, {u, 1}, ib[i]);
             }
@@ -185,9 +195,9 @@ public:
             const glm::vec3 out = (rim[i] + rim[j]) * 0.5f - centre;
             const glm::vec3 h = normal * (thickness * 0.5f);
             const std::uint32_t p = Vert(rim[i] + h, out, {0, 0}, rimInf[i]),
-                                q = Vert(rim[j] + h, out, {1, 0}, rimInf[j]);
+                                q = Vert(rim[j] + h, out, {0.5f, 0}, rimInf[j]);
             const std::uint32_t r = Vert(rim[i] - h, out, {0, 1}, rimInf[i]),
-                                s = Vert(rim[j] - h, out, {1, 1}, rimInf[j]);
+                                s = Vert(rim[j] - h, out, {0.5f, 1}, rimInf[j]);
             TriFacing(0, p, q, r, out);
             TriFacing(0, q, s, r, out);
         }
@@ -271,8 +281,17 @@ Axis MakeAxis(const Species& s, const Skeleton& sk) {
         for (int i = static_cast<int>(sk.lowSpine.size()) - 1; i >= 0; --i)
             ax.keys.push_back({B[sk.lowSpine[i]].tip, g * s.width * 0.8f, g * 0.8f, trunkDrop * 0.5f, sk.lowSpine[i]});
     if (nt > 0) ax.keys.back().bone = hipBone;
-    ax.keys.push_back(
-        {B[sk.root].head - kForward * (s.torso * 0.08f), g * s.width * 0.85f, g * 0.85f, trunkDrop, sk.spine[0]});
+    // The rump. A tail that begins close behind it (or ahead of it, from the root) begins at the rump instead: a key
+    // behind the next would turn the axis back on itself, and one close before it would drop the flesh down a step
+    // so short that its rings tip over; either way the belly's half of the skin would come on top.
+    const Axis::Key rump{B[sk.root].head - kForward * (s.torso * 0.08f), g * s.width * 0.85f, g * 0.85f, trunkDrop,
+                         sk.spine[0]};
+    if (!ax.keys.empty() && ax.keys.back().at.z > rump.at.z - s.torso * 0.1f) {
+        Axis::Key& tailRoot = ax.keys.back();
+        tailRoot = {tailRoot.at.z < rump.at.z ? tailRoot.at : rump.at, rump.across, rump.up, rump.drop, tailRoot.bone};
+    } else {
+        ax.keys.push_back(rump);
+    }
     const int ns = static_cast<int>(sk.spine.size());
     for (int i = 0; i < ns; ++i) {
         const float f = static_cast<float>(i + 1) / (ns + 1);

@@ -18,6 +18,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "dinosaurs.hpp"
 
@@ -254,31 +256,70 @@ TEST(StandinDinosaurs, TopObjectComesFirstThenThreeLevelsOfDetailWithSkinAndEyeM
     }
 }
 
+/// The vertices of a model's finest body skin: where they take the skin, which way they face, and their first bones.
+struct SkinVertices {
+    std::vector<glm::vec2> uv;
+    std::vector<glm::vec3> normal;
+    std::vector<std::string> bone;
+};
+
+SkinVertices FinestSkin(const std::string& prefix) {
+    const tinygltf::Model m = Load(prefix);
+    const auto lod0 = std::find_if(m.nodes.begin(), m.nodes.end(),
+                                   [&](const tinygltf::Node& n) { return n.name == prefix + "_LOD0"; });
+    if (lod0 == m.nodes.end()) return {};
+    const tinygltf::Primitive& skin = m.meshes[lod0->mesh].primitives[0];
+    auto bytes = [&](const char* attribute) {
+        const tinygltf::Accessor& a = m.accessors[skin.attributes.at(attribute)];
+        const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
+        return std::pair{m.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset, a.count};
+    };
+    const auto [uvs, count] = bytes("TEXCOORD_0");
+    const auto* uv = reinterpret_cast<const glm::vec2*>(uvs);
+    const auto* normal = reinterpret_cast<const glm::vec3*>(bytes("NORMAL").first);
+    const auto* joints = reinterpret_cast<const std::uint16_t*>(bytes("JOINTS_0").first);
+    SkinVertices out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.uv.push_back(uv[i]);
+        out.normal.push_back(normal[i]);
+        out.bone.push_back(m.nodes[m.skins[0].joints[joints[4 * i]]].name);
+    }
+    return out;
+}
+
+// The skin's pale belly lies at u above 0.5, its back at 0.25.
 TEST(StandinDinosaurs, LegsAreCoatedLikeTheBackAndNeverLikeTheBelly) {
-    // The skin's pale belly lies at u above 0.5; a leg that took its half would show pale from every side.
+    // A leg that took the belly's half would show pale from every side.
     for (const std::string prefix : kPrefixes) {
-        const tinygltf::Model m = Load(prefix);
-        const auto lod0 = std::find_if(m.nodes.begin(), m.nodes.end(),
-                                       [&](const tinygltf::Node& n) { return n.name == prefix + "_LOD0"; });
-        ASSERT_NE(lod0, m.nodes.end()) << prefix;
-        const tinygltf::Primitive& skin = m.meshes[lod0->mesh].primitives[0];
-        auto bytes = [&](const char* attribute) {
-            const tinygltf::Accessor& a = m.accessors[skin.attributes.at(attribute)];
-            const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
-            return std::pair{m.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset, a.count};
-        };
-        const auto [uvs, count] = bytes("TEXCOORD_0");
-        const auto* uv = reinterpret_cast<const float*>(uvs);
-        const auto* joints = reinterpret_cast<const std::uint16_t*>(bytes("JOINTS_0").first);
+        const SkinVertices skin = FinestSkin(prefix);
         int legs = 0, pale = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string& bone = m.nodes[m.skins[0].joints[joints[4 * i]]].name;
-            if (bone.find(" leg") == std::string::npos) continue;
+        for (std::size_t i = 0; i < skin.bone.size(); ++i) {
+            if (skin.bone[i].find(" leg") == std::string::npos) continue;
             ++legs;
-            if (uv[2 * i] > 0.5f + 1e-5f) ++pale;
+            if (skin.uv[i].x > 0.5f + 1e-5f) ++pale;
         }
         EXPECT_GT(legs, 0) << prefix;
         EXPECT_EQ(pale, 0) << prefix << ": of " << legs << " leg vertices";
+    }
+}
+
+TEST(StandinDinosaurs, TheBodyShowsTheBackOnTopFromTailToNeck) {
+    // Where the body, or anything it carries (plates, sails, spikes, a club), faces the sky it takes the back's half
+    // of the skin, over the hips too.
+    for (const std::string prefix : kPrefixes) {
+        const SkinVertices skin = FinestSkin(prefix);
+        int top = 0, pale = 0;
+        for (std::size_t i = 0; i < skin.bone.size(); ++i) {
+            const std::string& bone = skin.bone[i];
+            const bool body = bone == "root" || bone == "pelvis" || bone.starts_with("spine") ||
+                              bone.starts_with("low spine") || bone.starts_with("tail") || bone.starts_with("neck");
+            if (!body || skin.normal[i].y < 0.5f) continue;
+            ++top;
+            // The skin wraps round: a tube's seam at u 1 is its side at u 0.
+            if (std::fmod(skin.uv[i].x, 1.0f) > 0.5f + 1e-5f) ++pale;
+        }
+        EXPECT_GT(top, 0) << prefix;
+        EXPECT_EQ(pale, 0) << prefix << ": of " << top << " vertices facing up";
     }
 }
 
