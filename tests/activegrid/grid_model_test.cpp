@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "activegrid/grid_messages.hpp"
 #include "grid_fixture.hpp"
@@ -17,6 +18,19 @@ using world::WorldType;
 
 class Model : public testing::GridTest {
 protected:
+    /// Two endless worlds on the x-z plane, with ids 1 and 2, both initialized; `w` is left on the first.
+    std::pair<World*, World*> MakeTwoWorlds() {
+        MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
+        World* a = w;
+        a->worldID = 1;
+        MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
+        World* b = w;
+        b->worldID = 2;
+        w = a;
+        a->Initialize(&manager);
+        b->Initialize(&manager);
+        return {a, b};
+    }
     std::set<std::tuple<int, int, int>> Expected(World& on, std::initializer_list<ActiveGrid*> grids) {
         std::set<std::tuple<int, int, int>> out;
         for (ActiveGrid* g : grids)
@@ -33,15 +47,7 @@ protected:
 };
 
 TEST_F(Model, RandomWalksShiftsAndActionsKeepEveryBlockClaimedExactly) {
-    MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
-    World* a = w;
-    a->worldID = 1;
-    MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
-    World* b = w;
-    b->worldID = 2;
-    w = a;
-    a->Initialize(&manager);
-    b->Initialize(&manager);
+    auto [a, b] = MakeTwoWorlds();
     ActiveGrid& ring = MakeGrid(engine::Vector3{150, 0, 150}, ActiveGridType::Outer_Ring_Grid, a);
     ring.activeGridID = 1;
     ActiveGrid& sect = MakeGrid(engine::Vector3{450, 0, 450}, ActiveGridType::Sectioned_Grid, b);
@@ -159,15 +165,7 @@ TEST_F(FaultModel, ActionsWithFaultsInjectedLeaveNothingBusyHeldOrLost) {
     constexpr int kSteps = 25;
     for (int sequence = 0; sequence < sequences; ++sequence) {
         engine.reset();
-        MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
-        World* a = w;
-        a->worldID = 1;
-        MakeWorld2D(WorldType::Two_Dimensional_On_XZ_Axes, true);
-        World* b = w;
-        b->worldID = 2;
-        w = a;
-        a->Initialize(&manager);
-        b->Initialize(&manager);
+        auto [a, b] = MakeTwoWorlds();
         ActiveGrid& g = MakeGrid(engine::Vector3{150, 0, 150}, ActiveGridType::Outer_Ring_Grid, a);
         g.activeGridID = 1;
         g.Initialize(&manager);
