@@ -11,13 +11,13 @@
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "support/temp_content.hpp"
+#include "trace_fixture.hpp"
 
 using namespace engine;
 
 namespace {
 
-std::vector<std::string>* trace = nullptr;
+using testing_support::trace;
 
 class Recorder : public Component {
 public:
@@ -27,24 +27,10 @@ public:
     void OnDestroy() override { Note("destroy"); }
 
 private:
-    void Note(const char* what) const { trace->push_back(Object().name + "." + what); }
+    void Note(const char* what) const { testing_support::Note(*this, what); }
 };
 
-class CallbacksTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        trace = &lines;
-        test.Make();
-    }
-    void TearDown() override {
-        test.engine.reset();
-        trace = nullptr;
-    }
-    Engine& E() { return *test.engine; }
-    bool Saw(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    std::vector<std::string> lines;
-    testing_support::TestEngine test;
-};
+using CallbacksTest = testing_support::TraceTest;
 
 }  // namespace
 

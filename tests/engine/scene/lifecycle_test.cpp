@@ -6,15 +6,14 @@
 #include "engine/scene/component_types.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "support/temp_content.hpp"
+#include "trace_fixture.hpp"
 
 using namespace engine;
 
 namespace {
 
-std::vector<std::string>* trace = nullptr;
-
-void Note(const Component& c, const std::string& what) { trace->push_back(c.Object().name + "." + what); }
+using testing_support::Note;
+using testing_support::trace;
 
 class Recorder : public Component {
 public:
@@ -72,20 +71,7 @@ public:
     void OnDestroy() override { trace->push_back(Object().name + " destroyed"); }
 };
 
-class LifecycleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        trace = &lines;
-        test.Make();
-    }
-    void TearDown() override {
-        test.engine.reset();
-        trace = nullptr;
-    }
-    Engine& E() { return *test.engine; }
-    std::vector<std::string> lines;
-    testing_support::TestEngine test;
-};
+using LifecycleTest = testing_support::TraceTest;
 
 }  // namespace
 
