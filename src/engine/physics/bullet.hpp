@@ -23,6 +23,10 @@ struct PhysicsWorld {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    // The colliders of no body, again: a ray for the ground need not walk past every animal of a herd. Only rays
+    // use it; everything else goes through the world's own broadphase.
+    btDbvt scenery;
+    btAlignedObjectArray<const btDbvtNode*> sceneryStack;  // kept from ray to ray for its room
 };
 
 /// A collider's side in Bullet: its object, its shape and what the shape was built from.
@@ -35,11 +39,18 @@ struct ColliderBody {
     Vector3 origin;  // the collider's shape origin when last placed
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
     bool inWorld = false;
-    bool joined = false;  // one of the physics' colliders
-    bool queued = false;  // among the moved, to be read again
+    bool joined = false;                // one of the physics' colliders
+    bool queued = false;                // among the moved, to be read again
+    btDbvtNode* sceneryLeaf = nullptr;  // in PhysicsWorld::scenery
 };
 
 inline Collider* ColliderOf(const btCollisionObject* o) { return static_cast<Collider*>(o->getUserPointer()); }
+
+/// A layer's bit in a mask; none for a layer outside 0 to 31.
+inline std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+
+/// Metres by which a scenery collider's box in `PhysicsWorld::scenery` is wider than its shape's.
+inline constexpr btScalar kSceneryMargin = 0.05f;
 
 // Which colliders a query or a push may meet.
 struct ColliderFilter {
@@ -55,9 +66,7 @@ struct ColliderFilter {
         if (c->isTrigger && !triggers) return false;
         if (sceneryOnly && c->AttachedBody()) return false;
         if (bodiesOnly && !c->AttachedBody()) return false;
-        const int layer = c->Object().layer;
-        const std::uint32_t bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
-        return (layerMask & bit) != 0;
+        return (layerMask & LayerBit(c->Object().layer)) != 0;
     }
 };
 

@@ -16,6 +16,7 @@ Physics::Physics(Engine& engine) : engine_(engine), world_(std::make_unique<Phys
 
 Physics::~Physics() {
     for (Collider* c : colliders_) {
+        c->body_->sceneryLeaf = nullptr;  // the tree goes with the world
         c->Object().transform.SetWatcher(nullptr);
         if (c->body_->inWorld) world_->world.removeCollisionObject(&c->body_->object);
     }
@@ -41,6 +42,7 @@ void Physics::Remove(Collider& collider) {
     ColliderBody& body = *collider.body_;
     if (body.inWorld) world_->world.removeCollisionObject(&body.object);
     body.inWorld = false;
+    PlaceScenery(collider);
     body.joined = false;
     std::erase(colliders_, &collider);
     if (body.queued) std::erase(moved_, &collider);
@@ -112,7 +114,10 @@ void Physics::SyncIfNeeded() {
     for (Collider* c : moved_) {
         c->body_->queued = false;
         SyncOne(*c);
-        if (c->body_->inWorld) Include(FromBullet(c->body_->aabbMin), FromBullet(c->body_->aabbMax));
+        PlaceScenery(*c);
+        if (!c->body_->inWorld) continue;
+        Include(FromBullet(c->body_->aabbMin), FromBullet(c->body_->aabbMax));
+        if (c->attachedBody_) bodyLayers_ |= LayerBit(c->Object().layer);
     }
     moved_.clear();
 }
@@ -171,18 +176,40 @@ void Physics::Include(Vector3 lo, Vector3 hi) {
 void Physics::SyncTransforms() {
     AttachBodies();
     anyBounds_ = false;
+    bodyLayers_ = 0;
     // In the order the colliders joined, so that the world's broadphase sees the same updates in the same order
     // whatever moved. A pose is read again only when its transform told of a move; the settings are plain fields,
     // so they are compared.
     for (Collider* c : colliders_) {
         ColliderBody& b = *c->body_;
-        if (b.queued || ShapeStale(*c)) SyncOne(*c);
+        const bool read = b.queued || ShapeStale(*c);
+        if (read) SyncOne(*c);
         b.queued = false;
-        if (b.inWorld) Include(FromBullet(b.aabbMin), FromBullet(b.aabbMax));
+        if (read || (b.sceneryLeaf != nullptr) != (b.inWorld && !c->attachedBody_)) PlaceScenery(*c);
+        if (!b.inWorld) continue;
+        Include(FromBullet(b.aabbMin), FromBullet(b.aabbMax));
+        if (c->attachedBody_) bodyLayers_ |= LayerBit(c->Object().layer);
     }
     moved_.clear();
     posesStale_ = false;
     syncedFrame_ = engine_.GetClock().FrameCount();
+}
+
+void Physics::PlaceScenery(Collider& c) {
+    ColliderBody& b = *c.body_;
+    btDbvt& tree = world_->scenery;
+    if (!b.inWorld || c.attachedBody_) {
+        if (b.sceneryLeaf) tree.remove(b.sceneryLeaf);
+        b.sceneryLeaf = nullptr;
+        return;
+    }
+    // A little wider than the shape, as the world's own boxes are, so that a ray along a face still meets it.
+    const btVector3 margin{kSceneryMargin, kSceneryMargin, kSceneryMargin};
+    btDbvtVolume box = btDbvtVolume::FromMM(b.aabbMin - margin, b.aabbMax + margin);
+    if (!b.sceneryLeaf)
+        b.sceneryLeaf = tree.insert(box, &b.object);
+    else if (b.sceneryLeaf->volume.Mins() != box.Mins() || b.sceneryLeaf->volume.Maxs() != box.Maxs())
+        tree.update(b.sceneryLeaf, box);
 }
 
 bool Physics::ShapeStale(const Collider& c) {

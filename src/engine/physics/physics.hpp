@@ -10,7 +10,9 @@
 //
 // Units are metres and seconds. Layers are the scene objects' layers, 0 to 31; a layer mask has bit n for layer n.
 // Queries skip triggers unless asked to hit them. Rays of unlimited length are clipped to the bounds of what
-// exists, so their cost does not grow with their length.
+// exists, so their cost does not grow with their length. A ray whose mask leaves out every layer that a collider
+// moving with a body stands on walks the scenery alone, so that a herd's ground rays do not grow with the herd;
+// those layers are read in the once-a-frame pass and with each move.
 
 #include <cstdint>
 #include <limits>
@@ -105,6 +107,8 @@ private:
     /// Keeps the record of the object's joined colliders that its transform's moves queue, and watches the
     /// transform while there is any.
     void Watch(SceneObject& object);
+    /// Keeps a collider among the scenery that rays walk alone while it is in the world and moves with no body.
+    void PlaceScenery(Collider& collider);
     /// Widens the bounds of what exists by a box.
     void Include(Vector3 lo, Vector3 hi);
     void SyncBody(RigidBody& body);
@@ -145,6 +149,9 @@ private:
     std::vector<std::vector<Collider*>> watched_;
     std::vector<std::uint32_t> freeWatchKeys_;
     Vector3 boundsMin_, boundsMax_;
+    // The layers of the colliders that move with a body, as the last sync found them: a ray that asks for none of
+    // them walks the scenery alone.
+    std::uint32_t bodyLayers_ = 0;
     bool anyBounds_ = false;
     std::int64_t syncedFrame_ = -1;
     bool posesStale_ = true;

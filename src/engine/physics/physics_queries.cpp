@@ -44,6 +44,42 @@ bool Clip(Vector3 o, Vector3 d, Vector3 lo, Vector3 hi, float maxDistance, float
 
 bool UsableLength(float maxDistance) { return maxDistance > 0; }  // false for NaN too
 
+// The world's own ray test, over the scenery's tree alone: each collider whose box the ray crosses is tested whole.
+struct SceneryRay final : btDbvt::ICollide {
+    SceneryRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : result(result) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+    }
+    void Process(const btDbvtNode* leaf) override {
+        if (result.m_closestHitFraction == 0) return;
+        auto* o = static_cast<btCollisionObject*>(leaf->data);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(),
+                                            result);
+    }
+    btTransform fromPose, toPose;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+void RayTestScenery(PhysicsWorld& world, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& result) {
+    btVector3 direction = to - from;
+    direction.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        inverse[axis] = direction[axis] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[axis];
+        signs[axis] = inverse[axis] < 0;
+    }
+    SceneryRay ray(from, to, result);
+    const btVector3 point{0, 0, 0};
+    world.scenery.rayTestInternal(world.scenery.m_root, from, to, inverse, signs, direction.dot(to - from), point,
+                                  point, world.sceneryStack, ray);
+}
+
 }  // namespace
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
@@ -87,7 +123,10 @@ std::optional<RaycastHit> Physics::Cast(const btConvexShape* shape, Quaternion t
     RaycastHit hit;
     if (!shape) {
         ColliderRayCallback cb(a, b, filter);
-        world_->world.rayTest(a, b, cb);
+        if ((layerMask & bodyLayers_) == 0)
+            RayTestScenery(*world_, a, b, cb);
+        else
+            world_->world.rayTest(a, b, cb);
         if (!cb.hasHit()) return std::nullopt;
         hit.point = FromBullet(cb.m_hitPointWorld);
         hit.normal = Normalize(FromBullet(cb.m_hitNormalWorld));

@@ -404,6 +404,39 @@ TEST_F(PhysicsTest, ARayFindsAThinFloorThatIsAllThereIs) {
     EXPECT_NEAR(hit->point.y, 2.05f, 1e-3f);
 }
 
+// A ray for the ground among bodies walks the scenery alone: it must meet what the walk of everything meets, a body
+// that stands on the ground's layer, and ground moved between two queries of one frame.
+TEST_F(PhysicsTest, AGroundRayAmongBodiesMeetsWhatAWalkOfEverythingMeets) {
+    SceneObject& ground = Ground(8);
+    for (int i = 0; i < 40; ++i) {
+        const int row = i / 8, column = i % 8;
+        Ball(("Ball " + std::to_string(i)).c_str(), {column * 2.0f, 1, row * 2.0f}, true);
+    }
+    SceneObject& far = Ball("Far", {-9, 1, -9}, true);
+    far.layer = 3;
+    Frames(1);
+    const Vector3 from{2, 5, 2};
+    const auto alone = physics.Raycast(from, Vector3::Down(), kUnlimited, 1u << 8);
+    const auto everything = physics.Raycast(from, Vector3::Down(), kUnlimited, (1u << 8) | (1u << 3));
+    ASSERT_TRUE(alone && everything);
+    EXPECT_EQ(alone->collider, ground.GetComponent<Collider>());
+    EXPECT_EQ(alone->point, everything->point);
+    EXPECT_EQ(alone->normal, everything->normal);
+    EXPECT_EQ(alone->distance, everything->distance);
+
+    SceneObject& onGround = *engine.Find("Ball 9");
+    onGround.layer = 8;
+    Frames(1);
+    const auto body = physics.Raycast({2, 5, 2}, Vector3::Down(), kUnlimited, 1u << 8);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->collider, onGround.GetComponent<Collider>()) << "a body on the ground's layer";
+
+    ground.transform.SetPosition({0, -3.5f, 0});
+    const auto moved = physics.Raycast({-5, 5, -5}, Vector3::Down(), kUnlimited, 1u << 8);
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->point.y, -3, 1e-3f) << "the ground where it now lies";
+}
+
 // A streamed cell is positioned while inactive and then shown: its colliders have to come back.
 TEST_F(PhysicsTest, ACollidersObjectShownAgainIsHitWhereItNowStands) {
     SceneObject& cell = Object("Cell", {0, 0, 0});
