@@ -284,4 +284,23 @@ float DrawList::Text(Rect rect, std::string_view text, Font* font, const TextSty
     return total;
 }
 
+bool TextLayout::Stale(Rect rect, std::string_view text, Font* font, const TextStyle& style) const {
+    // The atlas is compared too: a font whose atlas filled up starts a new one, and every glyph moves.
+    return !valid_ || font_ != font || rect_ != rect || !(style_ == style) || text_ != text ||
+           (font && atlas_ != font->Atlas());
+}
+
+const DrawList& TextLayout::Lay(Rect rect, std::string_view text, Font* font, const TextStyle& style) {
+    if (!Stale(rect, text, font, style)) return list_;
+    list_.Clear();
+    list_.Text(rect, text, font, style);
+    text_ = text;
+    font_ = font;
+    atlas_ = font ? font->Atlas() : nullptr;
+    style_ = style;
+    rect_ = rect;
+    valid_ = true;
+    return list_;
+}
+
 }  // namespace engine

@@ -18,6 +18,7 @@ struct UiVertex {
     Vector2 position;
     Vector2 uv;
     Color color;
+    bool operator==(const UiVertex&) const = default;
 };
 
 /// A run of triangles sharing a texture; a null texture is plain white.
@@ -25,6 +26,7 @@ struct UiBatch {
     std::shared_ptr<Texture> texture;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+    bool operator==(const UiBatch&) const = default;
 };
 
 enum class TextAnchor {
@@ -98,6 +100,10 @@ public:
     const std::vector<UiVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<UiBatch>& Batches() const { return batches_; }
+    /// The same triangles in the same batches.
+    bool operator==(const DrawList& o) const {
+        return vertices_ == o.vertices_ && indices_ == o.indices_ && batches_ == o.batches_;
+    }
 
 private:
     // A character of text being laid out.
@@ -125,6 +131,25 @@ private:
     RichTextParser parser_;
     std::vector<TextItem> items_;
     std::vector<TextLine> lines_;
+};
+
+/// One text's layout, kept and handed out again while nothing that shapes it changes: laying text out would
+/// otherwise be a large part of every frame that shows text, and allocate in it.
+class TextLayout {
+public:
+    /// The triangles of `text` laid out in `rect`, laid out anew only when an input differs from the last call's.
+    const DrawList& Lay(Rect rect, std::string_view text, Font* font, const TextStyle& style);
+    /// Whether `Lay` with these inputs would lay the text out anew.
+    bool Stale(Rect rect, std::string_view text, Font* font, const TextStyle& style) const;
+
+private:
+    std::string text_;
+    Font* font_ = nullptr;
+    std::shared_ptr<Texture> atlas_;  // held, so that a font's new atlas cannot take its address
+    TextStyle style_;
+    Rect rect_;
+    DrawList list_;
+    bool valid_ = false;
 };
 
 /// Markup that is not understood stays as text; event tags never show.

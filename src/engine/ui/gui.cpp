@@ -31,6 +31,7 @@ void Gui::BeginPass() {
     color = {1, 1, 1, 1};
     offset_ = {};
     nextId_ = 0;
+    nextText_ = 0;
     modalThisPass_ = false;
     inModal_ = inWindow_ = false;
     pointer_ = input.MousePosition();
@@ -51,9 +52,12 @@ void Gui::EndPass() {
     covering_ = coveringNext_;
     modalOpen_ = modalThisPass_;
     if (released_ || !held_) hot_ = 0;
-    frame_.Clear();
-    frame_.Append(base_);
-    frame_.Append(windows_);
+    next_.Clear();
+    next_.Append(base_);
+    next_.Append(windows_);
+    if (next_ == frame_) return;
+    std::swap(next_, frame_);
+    ++version_;
 }
 
 bool Gui::Covers(Vector2 point) const {
@@ -66,12 +70,17 @@ void Gui::Panel(Rect r, Color c) {
     Target().Sliced(r, Tint(c), ui.PanelLook(), UiSystem::kPanelBorder);
 }
 
+void Gui::Text(Rect r, std::string_view text, const TextStyle& style) {
+    if (nextText_ == texts_.size()) texts_.emplace_back();
+    Target().Append(texts_[nextText_++].Lay(r, text, engine_.Get<UiSystem>().DefaultFont(), style));
+}
+
 void Gui::Label(Rect rect, std::string_view text) {
     BeginIfNeeded();
     ++nextId_;
     const Rect r = Place(rect);
     TextStyle style{fontSize, Tint({1, 1, 1, 1}), TextAnchor::UpperLeft, true, true, -1, 1};
-    Target().Text(r, text, engine_.Get<UiSystem>().DefaultFont(), style);
+    Text(r, text, style);
 }
 
 void Gui::Box(Rect rect, std::string_view text) {
@@ -82,8 +91,7 @@ void Gui::Box(Rect rect, std::string_view text) {
     coveringNext_.push_back(r);
     if (!text.empty()) {
         TextStyle style{fontSize, Tint({1, 1, 1, 1}), TextAnchor::UpperCenter, true, true, -1, 1};
-        Target().Text({r.x + 4, r.y + 3, r.width - 8, r.height - 6}, text, engine_.Get<UiSystem>().DefaultFont(),
-                      style);
+        Text({r.x + 4, r.y + 3, r.width - 8, r.height - 6}, text, style);
     }
 }
 
@@ -101,7 +109,7 @@ bool Gui::Button(Rect rect, std::string_view text) {
     Panel(r, hot_ == id && over ? kButtonPressed : over ? kButtonHover : kButton);
     coveringNext_.push_back(r);
     TextStyle style{fontSize, Tint({1, 1, 1, 1}), TextAnchor::MiddleCenter, true, true, -1, 1};
-    Target().Text({r.x + 2, r.y, r.width - 4, r.height}, text, engine_.Get<UiSystem>().DefaultFont(), style);
+    Text({r.x + 2, r.y, r.width - 4, r.height}, text, style);
     return clicked;
 }
 
@@ -137,7 +145,7 @@ Rect Gui::DrawWindow(int id, Rect rect, const std::function<void(int)>& content,
     Panel(r, kBox);
     coveringNext_.push_back(r);
     TextStyle style{fontSize, Tint({1, 1, 1, 1}), TextAnchor::MiddleCenter, false, true, -1, 1};
-    Target().Text({r.x, r.y, r.width, kTitleHeight}, title, engine_.Get<UiSystem>().DefaultFont(), style);
+    Text({r.x, r.y, r.width, kTitleHeight}, title, style);
     offset_ = {r.x, r.y};
     if (content) content(id);
     offset_ = wasOffset;

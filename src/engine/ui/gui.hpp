@@ -37,6 +37,8 @@ public:
     /// Whether a control drawn in the last pass takes presses at a point in window pixels.
     bool Covers(Vector2 point) const;
     const DrawList& Frame() const { return frame_; }
+    /// Goes up with each pass whose triangles differ from the pass before.
+    std::uint64_t Version() const { return version_; }
 
     /// The engine calls these around each frame's GUI pass.
     void BeginPass();
@@ -53,9 +55,14 @@ private:
     DrawList& Target() { return inWindow_ ? windows_ : base_; }
     Rect DrawWindow(int id, Rect rect, const std::function<void(int)>& content, std::string_view title, bool modal);
     void Panel(Rect r, Color c);
+    /// Text drawn with the layout kept for the pass's next text, laid out anew only when it changed.
+    void Text(Rect r, std::string_view text, const TextStyle& style);
 
     Engine& engine_;
-    DrawList base_, windows_, frame_;
+    DrawList base_, windows_, frame_, next_;
+    std::vector<TextLayout> texts_;  // in the order of a pass's texts
+    std::size_t nextText_ = 0;
+    std::uint64_t version_ = 0;
     std::vector<Rect> covering_, coveringNext_;
     Vector2 offset_;
     Vector2 pointer_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/graphics.hpp"
 #include "engine/input/touch_controls.hpp"
 #include "engine/scene/resources.hpp"
 #include "engine/ui/gui.hpp"
@@ -59,19 +60,32 @@ const std::shared_ptr<Texture>& UiSystem::PanelLook() {
     return panel_;
 }
 
+UiSystem::Placement UiSystem::PlacementOf(const UiRect& r) {
+    return {r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta, r.Object().transform.LocalScale()};
+}
+
 void UiSystem::CollectTree(const Transform& t, float scale) {
     const SceneObject& o = t.Object();
+    const UiRect* r = o.GetComponent<UiRect>();
+    visited_.push_back({o.GetHandle(), t.Parent(), t.ChildCount(), o.ActiveInHierarchy(), r ? r->GetHandle() : Handle{},
+                        r ? PlacementOf(*r) : Placement{}});
     if (!o.ActiveInHierarchy()) return;
-    if (const UiRect* r = o.GetComponent<UiRect>()) {
+    if (r) {
         const Rect rect = r->ScreenRect();
         for (Component* c : o.Components())
-            if (auto* g = ComponentAs<Graphic>(c); g && g->IsActiveAndEnabled()) drawn_.push_back({g, rect, scale});
+            if (auto* g = ComponentAs<Graphic>(c); g && g->IsActiveAndEnabled())
+                drawn_.push_back({g, rect, scale, Above<Selectable>(&g->Object()), {}});
     }
     for (int i = 0; i < t.ChildCount(); ++i) CollectTree(t.GetChild(i), scale);
 }
 
 void UiSystem::Collect() {
     drawn_.clear();
+    visited_.clear();
+    canvasLayouts_.clear();
+    const Graphics& g = engine_.Get<Graphics>();
+    screenWidth_ = g.ScreenWidth();
+    screenHeight_ = g.ScreenHeight();
     // Insertion keeps equal orders in the order they were enabled.
     std::vector<Canvas*>& order = order_;
     order.clear();
@@ -80,12 +94,53 @@ void UiSystem::Collect() {
                                    [](int o, const Canvas* x) { return o < x->sortOrder; });
         order.insert(at, c);
     }
-    for (Canvas* c : order)
+    for (Canvas* c : order) {
+        canvasLayouts_.push_back({c, c->sortOrder, c->ScaleFactor()});
         if (c->IsActiveAndEnabled()) CollectTree(c->Object().transform, c->ScaleFactor());
+    }
+    invalidated_ = false;
+    built_ = false;
+}
+
+bool UiSystem::LayoutStale() const {
+    if (invalidated_) return true;
+    const Graphics& g = engine_.Get<Graphics>();
+    if (g.ScreenWidth() != screenWidth_ || g.ScreenHeight() != screenHeight_) return true;
+    for (const CanvasLayout& c : canvasLayouts_)
+        if (c.canvas->sortOrder != c.sortOrder || c.canvas->ScaleFactor() != c.scale) return true;
+    // By handle: an object or rectangle that has gone no longer resolves, and nothing freed is read.
+    const ObjectTable& objects = engine_.Objects();
+    for (const Visited& v : visited_) {
+        const auto* o = static_cast<const SceneObject*>(objects.Find(v.object));
+        if (!o || o->transform.Parent() != v.parent || o->transform.ChildCount() != v.children ||
+            o->ActiveInHierarchy() != v.active)
+            return true;
+        if (v.rect == Handle{}) continue;
+        const auto* r = static_cast<const UiRect*>(objects.Find(v.rect));
+        if (!r || !(PlacementOf(*r) == v.placement)) return true;
+    }
+    return false;
+}
+
+void UiSystem::Refresh() {
+    if (LayoutStale()) Collect();
+}
+
+Color UiSystem::TintOf(const Drawn& d) const {
+    // A widget tints its target graphic, by default its own object's first.
+    if (!d.owner) return {1, 1, 1, 1};
+    Graphic* target = d.owner->targetGraphic.TryGet();
+    if (!target) target = d.owner->Object().GetComponent<Graphic>();
+    return target == d.graphic ? Tint(*d.owner) : Color{1, 1, 1, 1};
+}
+
+bool UiSystem::LookStale() const {
+    return std::any_of(drawn_.begin(), drawn_.end(),
+                       [this](const Drawn& d) { return d.graphic->Changed() || !(TintOf(d) == d.tint); });
 }
 
 SceneObject* UiSystem::HitTest(Vector2 point) {
-    Collect();
+    Refresh();
     for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it)
         if (it->graphic->raycastTarget && it->rect.Contains(point)) return &it->graphic->Object();
     return nullptr;
@@ -231,33 +286,36 @@ void UiSystem::HandleInput() {
     if (taken) input.TakePointer();
 
     // Hover follows the mouse alone.
-    Collect();
+    Refresh();
     Selectable* hovered = nullptr;
     for (auto it = drawn_.rbegin(); it != drawn_.rend() && !hovered; ++it)
-        if (it->graphic->raycastTarget && it->rect.Contains(mouse)) hovered = Above<Selectable>(&it->graphic->Object());
+        if (it->graphic->raycastTarget && it->rect.Contains(mouse)) hovered = it->owner;
+    const bool covered = engine_.Get<Gui>().Covers(mouse);
     for (const Drawn& d : drawn_)
-        if (Selectable* s = Above<Selectable>(&d.graphic->Object()))
-            s->hovered_ = s == hovered && !engine_.Get<Gui>().Covers(mouse);
+        if (d.owner) d.owner->hovered_ = d.owner == hovered && !covered;
+}
+
+void UiSystem::BuildInterface() {
+    interface_.Clear();
+    for (Drawn& d : drawn_) {
+        d.tint = TintOf(d);
+        d.graphic->Draw(interface_, d.rect, d.tint, d.scale);
+    }
+    built_ = true;
+    ++layouts_;
 }
 
 void UiSystem::Build() {
-    Collect();
+    Refresh();
+    const Gui& gui = engine_.Get<Gui>();
+    if (!built_ || LookStale())
+        BuildInterface();
+    else if (gui.Version() == guiVersion_)
+        return;  // nothing of it changed: the last frame's triangles stand
+    guiVersion_ = gui.Version();
     frame_.Clear();
-    for (const Drawn& d : drawn_) {
-        Color tint{1, 1, 1, 1};
-        // A widget tints its target graphic, by default its own object's first.
-        for (SceneObject* at = &d.graphic->Object(); at;
-             at = at->transform.Parent() ? &at->transform.Parent()->Object() : nullptr) {
-            if (Selectable* s = at->GetComponent<Selectable>(); Usable(s)) {
-                Graphic* target = s->targetGraphic.TryGet();
-                if (!target) target = s->Object().GetComponent<Graphic>();
-                if (target == d.graphic) tint = Tint(*s);
-                break;
-            }
-        }
-        d.graphic->Draw(frame_, d.rect, tint, d.scale);
-    }
-    frame_.Append(engine_.Get<Gui>().Frame());
+    frame_.Append(interface_);
+    frame_.Append(gui.Frame());
 }
 
 }  // namespace engine

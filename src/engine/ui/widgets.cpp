@@ -11,6 +11,11 @@ namespace engine {
 
 namespace {
 
+/// What comes, goes or is switched on or off is not seen by comparing settings: the interface is told.
+void Invalidate(const Component& c) {
+    if (UiSystem* ui = c.GetEngine().Find<UiSystem>()) ui->Invalidate();
+}
+
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 /// An object's rectangle in window pixels and the canvas's pixels per unit; false outside a canvas.
@@ -40,8 +45,17 @@ float Canvas::ScaleFactor() const {
     return std::exp2(std::log2(w) * (1 - m) + std::log2(h) * m);
 }
 
-void Canvas::OnEnable() { GetEngine().Get<UiSystem>().canvases_.push_back(this); }
-void Canvas::OnDisable() { std::erase(GetEngine().Get<UiSystem>().canvases_, this); }
+void Canvas::OnEnable() {
+    UiSystem& ui = GetEngine().Get<UiSystem>();
+    ui.canvases_.push_back(this);
+    ui.Invalidate();
+}
+
+void Canvas::OnDisable() {
+    UiSystem& ui = GetEngine().Get<UiSystem>();
+    std::erase(ui.canvases_, this);
+    ui.Invalidate();
+}
 
 void Canvas::Describe(Fields<Canvas>& f) {
     f("referenceResolution", &Canvas::referenceResolution)("scaleMode", &Canvas::scaleMode)(
@@ -67,13 +81,34 @@ Rect UiRect::RectIn(Rect parent, float scale) const {
     return {px - w * pivot.x, py - h * pivot.y, std::max(0.0f, w), std::max(0.0f, h)};
 }
 
+void UiRect::OnEnable() { Invalidate(*this); }
+void UiRect::OnDisable() { Invalidate(*this); }
+void Graphic::OnEnable() { Invalidate(*this); }
+void Graphic::OnDisable() { Invalidate(*this); }
+void Selectable::OnEnable() { Invalidate(*this); }
+void Selectable::OnDisable() { Invalidate(*this); }
+
 void UiRect::Describe(Fields<UiRect>& f) {
     f("anchorMin", &UiRect::anchorMin)("anchorMax", &UiRect::anchorMax)("pivot", &UiRect::pivot)(
         "anchoredPosition", &UiRect::anchoredPosition)("sizeDelta", &UiRect::sizeDelta);
     f.Property("screenRect", &UiRect::ScreenRect);
 }
 
+Image::Look Image::Current() const {
+    return {color,
+            sprite,
+            sprite ? sprite->width : 0,
+            sprite ? sprite->height : 0,
+            type,
+            border,
+            fillAmount,
+            fillClockwise,
+            preserveAspect,
+            envelopeParent};
+}
+
 void Image::Draw(DrawList& list, Rect r, Color tint, float scale) {
+    drawn_ = Current();
     const Color c = Multiply(color, tint);
     if (preserveAspect && sprite && sprite->width > 0 && sprite->height > 0) {
         const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
@@ -101,24 +136,20 @@ void Image::Describe(Fields<Image>& f) {
                                                                                           &Image::envelopeParent);
 }
 
-void Text::Draw(DrawList& list, Rect r, Color tint, float scale) {
-    Font* f = font ? font.get() : GetEngine().Get<UiSystem>().DefaultFont();
-    const TextStyle style{fontSize, Multiply(color, tint), alignment, wrap, richText, visibleCharacters, scale};
-    LaidOut& l = laidOut_;
-    // The atlas is compared too: a font whose atlas filled up starts a new one, and every glyph moves.
-    if (!l.valid || l.font != f || l.rect != r || !(l.style == style) || l.text != text ||
-        (f && l.atlas != f->Atlas())) {
-        l.list.Clear();
-        l.list.Text(r, text, f, style);
-        l.text = text;
-        l.font = f;
-        l.atlas = f ? f->Atlas() : nullptr;
-        l.style = style;
-        l.rect = r;
-        l.valid = true;
-    }
-    list.Append(l.list);
+Font* Text::UsedFont() const { return font ? font.get() : GetEngine().Get<UiSystem>().DefaultFont(); }
+
+TextStyle Text::Style(Color tint, float scale) const {
+    return {fontSize, Multiply(color, tint), alignment, wrap, richText, visibleCharacters, scale};
 }
+
+void Text::Draw(DrawList& list, Rect r, Color tint, float scale) {
+    rect_ = r;
+    tint_ = tint;
+    scale_ = scale;
+    list.Append(laidOut_.Lay(r, text, UsedFont(), Style(tint, scale)));
+}
+
+bool Text::Changed() const { return laidOut_.Stale(rect_, text, UsedFont(), Style(tint_, scale_)); }
 
 void Text::Describe(Fields<Text>& f) {
     f("text", &Text::text)("color", &Text::color)("raycastTarget", &Text::raycastTarget)("font", &Text::font)(

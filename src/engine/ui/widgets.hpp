@@ -72,6 +72,10 @@ public:
     /// The rectangle inside a parent's, both in window pixels, at `scale` pixels per canvas unit.
     Rect RectIn(Rect parent, float scale) const;
     static void Describe(Fields<UiRect>& f);
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 /// Something drawn on a canvas.
@@ -81,6 +85,13 @@ public:
     /// Takes presses; a press that hits nothing of the interface goes to the scene.
     bool raycastTarget = true;
     virtual void Draw(DrawList& list, Rect rect, Color tint, float scale) = 0;
+    /// Whether a setting of its own has changed since its last `Draw`, so that drawing it again in the same
+    /// rectangle and tint would make other triangles: the interface is built again only then.
+    virtual bool Changed() const = 0;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 enum class ImageType { Simple, Sliced, Filled };
@@ -103,7 +114,22 @@ public:
     /// lie off the window), in place of fitting inside it.
     bool envelopeParent = false;
     void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
+    bool Changed() const override { return !(Current() == drawn_); }
     static void Describe(Fields<Image>& f);
+
+private:
+    // What of it shapes its triangles.
+    struct Look {
+        Color color;
+        std::shared_ptr<Texture> sprite;  // held, so that another sprite cannot take its address
+        int width = 0, height = 0;
+        ImageType type = ImageType::Simple;
+        float border = 0, fillAmount = 1;
+        bool fillClockwise = true, preserveAspect = false, envelopeParent = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look Current() const;
+    Look drawn_;
 };
 
 template <>
@@ -125,21 +151,17 @@ public:
     int visibleCharacters = -1;
     Text() { raycastTarget = false; }
     void Draw(DrawList& list, Rect rect, Color tint, float scale) override;
+    bool Changed() const override;
     static void Describe(Fields<Text>& f);
 
 private:
-    // The last layout, drawn again while nothing that shapes it has changed: laying text out would otherwise be
-    // a large part of every frame, and allocate in it.
-    struct LaidOut {
-        std::string text;
-        Font* font = nullptr;
-        std::shared_ptr<Texture> atlas;  // held, so that a font's new atlas cannot take its address
-        TextStyle style;
-        Rect rect;
-        DrawList list;
-        bool valid = false;
-    };
-    LaidOut laidOut_;
+    Font* UsedFont() const;
+    TextStyle Style(Color tint, float scale) const;
+    TextLayout laidOut_;
+    // What the last Draw was given.
+    Rect rect_;
+    Color tint_;
+    float scale_ = 1;
 };
 
 /// What a widget looks like in each state: colours that tint its graphic.
@@ -170,6 +192,8 @@ public:
 
 private:
     friend class UiSystem;
+    void OnEnable() override;
+    void OnDisable() override;
     bool hovered_ = false;
     int pressedBy_ = 0;  // pointers holding it that are still over it
 };

@@ -42,6 +42,17 @@ protected:
         return o;
     }
     void Frame() { engine.RunFrame(1.0f / 60); }
+    /// What the window would draw, as a copy.
+    struct DrawnFrame {
+        std::vector<engine::UiVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<engine::UiBatch> batches;
+        bool operator==(const DrawnFrame&) const = default;
+    };
+    DrawnFrame Drawn() {
+        const engine::DrawList& f = engine.Get<engine::UiSystem>().Frame();
+        return {f.Vertices(), f.Indices(), f.Batches()};
+    }
     void Click(Vector2 at) {
         input.SetPointer(at);
         input.SetKey(KeyCode::Mouse0, true);
@@ -316,6 +327,89 @@ TEST_F(Interface, AKeptTextLayoutFollowsEveryChange) {
     }
 }
 
+// The interface is laid out again only when something in it changed: idle frames lay nothing out, and each kind of
+// change is laid out once and drawn as a layout made afresh draws it.
+TEST_F(Interface, TheInterfaceIsLaidOutOnlyWhenSomethingInItChanged) {
+    auto& ui = engine.Get<engine::UiSystem>();
+    engine::SceneObject& panel = Widget("Panel", {640, 360}, {400, 200});
+    engine::SceneObject& box = Widget("Box", {50, 50}, {60, 40}, &panel);
+    auto& button = box.AddComponent<engine::Button>();
+    auto& image = *box.GetComponent<engine::Image>();
+    engine::SceneObject& label = Widget("Label", {200, 100}, {300, 60}, &panel);
+    engine.Destroy(*label.GetComponent<engine::Image>());
+    auto& text = label.AddComponent<engine::Text>();
+    text.text = "Rex";
+    engine::SceneObject* child = nullptr;
+    const auto layouts = [&](int frames) {
+        const std::uint64_t before = ui.Layouts();
+        for (int i = 0; i < frames; ++i) Frame();
+        return ui.Layouts() - before;
+    };
+    EXPECT_GT(layouts(2), 0u);
+    EXPECT_EQ(layouts(10), 0u) << "idle frames laid the interface out";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a text", [&] { text.text = "Triceratops"; }},
+        {"a text's size", [&] { text.fontSize = 40; }},
+        {"a colour", [&] { image.color = {1, 0, 0, 1}; }},
+        {"an image's kind", [&] { image.type = engine::ImageType::Filled; }},
+        {"a fill", [&] { image.fillAmount = 0.4f; }},
+        {"a place", [&] { box.GetComponent<engine::UiRect>()->anchoredPosition = {80, 60, 0}; }},
+        {"a size", [&] { panel.GetComponent<engine::UiRect>()->sizeDelta = {500, 260}; }},
+        {"a scale", [&] { panel.transform.SetLocalScale({1.5f, 1.5f, 1}); }},
+        {"a hidden object", [&] { box.SetActive(false); }},
+        {"a shown object", [&] { box.SetActive(true); }},
+        {"a graphic switched off", [&] { image.SetEnabled(false); }},
+        {"a graphic switched on", [&] { image.SetEnabled(true); }},
+        {"a widget's state", [&] { button.interactable = false; }},
+        {"the pointer over a widget",
+         [&] {
+             button.interactable = true;
+             const Rect r = box.GetComponent<engine::UiRect>()->ScreenRect();
+             input.SetPointer({r.x + r.width / 2, r.y + r.height / 2});
+         }},
+        {"the window's size", [&] { engine.Get<engine::Graphics>().SetScreenSize(1920, 1080); }},
+        {"a new child", [&] { child = &Widget("Child", {10, 10}, {20, 20}, &box); }},
+        {"a child moved to another parent", [&] { child->transform.SetParent(&panel.transform, false); }},
+        {"a destroyed child", [&] { engine.Destroy(*child); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        // Destruction lands at the end of the frame, and is laid out in the next.
+        EXPECT_EQ(layouts(2), 1u) << c.what;
+        const DrawnFrame drawn = Drawn();
+        // Another window size and back: everything is laid out afresh.
+        auto& graphics = engine.Get<engine::Graphics>();
+        const int width = graphics.ScreenWidth(), height = graphics.ScreenHeight();
+        graphics.SetScreenSize(width + 1, height);
+        Frame();
+        graphics.SetScreenSize(width, height);
+        Frame();
+        EXPECT_TRUE(drawn == Drawn()) << c.what << " was drawn otherwise than afresh";
+        EXPECT_EQ(layouts(5), 0u) << "idle frames after " << c.what;
+    }
+}
+
+// While a text animator reveals its text, every frame is laid out; once the whole text shows, none is.
+TEST_F(Interface, ARunningRevealIsLaidOutEveryFrameAndAFinishedOneNot) {
+    auto& ui = engine.Get<engine::UiSystem>();
+    engine::SceneObject& o = Widget("Fact", {640, 360}, {600, 100});
+    engine.Destroy(*o.GetComponent<engine::Image>());
+    o.AddComponent<engine::Text>().text = "Rex";
+    o.AddComponent<engine::TextAnimator>().charactersPerSecond = 60;  // a character a frame
+    Frame();
+    std::uint64_t before = ui.Layouts();
+    Frame();
+    Frame();
+    EXPECT_EQ(ui.Layouts() - before, 2u);
+    for (int i = 0; i < 5; ++i) Frame();
+    before = ui.Layouts();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(ui.Layouts(), before);
+}
+
 // The loading icon sweeps from the top; clockwise, half a turn is the right half, and the other way the left.
 TEST(RadialFill, SweepsFromTheTopInItsDirection) {
     const struct {
@@ -416,6 +510,27 @@ protected:
     };
     Panel& panel = engine.CreateObject("Panel").AddComponent<Panel>();
 };
+
+// A pass that draws what the last one drew lays no text out and leaves the triangles as they were; a changed label
+// is drawn as it would be laid out afresh.
+TEST_F(ImmediateGui, AnUnchangedPassKeepsItsTriangles) {
+    auto& gui = engine.Get<engine::Gui>();
+    std::string said = "Rex";
+    panel.draw = [&](engine::Gui& g) { g.Label({20, 30, 300, 40}, said); };
+    Frame();
+    const std::uint64_t version = gui.Version();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(gui.Version(), version);
+    said = "<size=30>Triceratops</size>";
+    Frame();
+    EXPECT_EQ(gui.Version(), version + 1);
+    engine::DrawList fresh;
+    fresh.Text({20, 30, 300, 40}, said, engine.Get<engine::UiSystem>().DefaultFont(),
+               {gui.fontSize, {1, 1, 1, 1}, engine::TextAnchor::UpperLeft, true, true, -1, 1});
+    EXPECT_GT(fresh.Vertices().size(), 0u);
+    EXPECT_TRUE(gui.Frame() == fresh);
+    EXPECT_TRUE(engine.Get<engine::UiSystem>().Frame() == fresh);
+}
 
 TEST_F(ImmediateGui, ButtonAnswersOnReleaseAndModalWindowsBlockTheRest) {
     int ok = 0, behind = 0;
