@@ -3,13 +3,17 @@
 //                             left out, over the median frame of the same flight away from crossings
 //   flight_still_frames       frames among 600 of steady flight in which the flyer's drawn pose did not move
 //   far_vs_near               the median frame over the last lap of the world grid (4 cells) of 52 cells of flight,
-//                             over that of the first
+//                             over that of the first, in the main thread's own CPU time, which a busy machine's
+//                             other work does not stretch
 //   memory_growth             resident memory after ten laps of the world grid over that after two
 //   park_fps                  frames a second in flight at 1280x720, everything drawn, over at least two crossings
 //   park_steady_allocations   heap allocations in the median frame of two seconds' flight, the interface drawn
 // VELMORA_BENCH_RING=N flies a block of 2N + 1 cells a side in place of the park's 5; VELMORA_BENCH_LOG=1 also
 // logs, per crossing, the tiles built whole and those whose seams alone were redone, the worst frame and the CPU
-// time that a crossing adds to the steady frames.
+// time that a crossing adds to the steady frames, far_vs_near in wall-clock time, and the components (kept ones
+// included) and enabled renderers alive in the middle of the first lap, of the flight and of the last lap, which
+// stay alike once the kept cells are as many as they get, unless something piles up.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +51,13 @@ constexpr int kLap = 4;       // cells before the world grid repeats
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+/// Seconds of CPU time that this thread has used.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 /// Resident memory in kilobytes.
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -73,9 +84,13 @@ public:
     /// Seconds the frame took.
     double Frame() {
         const auto start = Clock::now();
+        const double cpu = ThreadSeconds();
         engine_.RunFrame(kFrame);
+        lastCpu_ = ThreadSeconds() - cpu;
         return Since(start);
     }
+    /// Seconds of the main thread's CPU time that the last frame took.
+    double LastFrameCpu() const { return lastCpu_; }
     void Frames(float seconds) {
         for (long i = std::lround(seconds / kFrame); i > 0; --i) Frame();
     }
@@ -111,6 +126,7 @@ private:
     }
 
     engine::Engine engine_;
+    double lastCpu_ = 0;
 };
 
 /// A content folder whose park keeps `ring` cells around the player's, or nothing for the shipped ring.
@@ -168,7 +184,7 @@ int main() {
 
     // Distance flown is the sum of the frames' moves; an origin shift, a jump of cells, adds nothing.
     struct Frame {
-        double seconds;
+        double seconds, cpu;
         int cell;
         int sinceCrossing;  // frames, or -1 before the first
         std::uint64_t whole, seams;
@@ -178,6 +194,8 @@ int main() {
     engine::Vector3 last = player->transform.Position();
     engine::Vector3 lastDrawn = drawn.DrawnPosition(player->transform);
     long afterTwoLaps = 0, afterTenLaps = 0;
+    constexpr int kCounted[] = {kLap / 2, 26, 52 - kLap / 2};  // cells flown
+    std::size_t components[3] = {}, renderers[3] = {};
     int seenCrossings = 0, sinceCrossing = -1, still = 0, watched = 0;
     while (flown < 52 * kCell) {
         if (frames.size() > 60 * 60 * 15) {
@@ -198,6 +216,11 @@ int main() {
         lastDrawn = shown;
         if (!afterTwoLaps && cells >= 2 * kLap) afterTwoLaps = ResidentKilobytes();
         if (!afterTenLaps && cells >= 10 * kLap) afterTenLaps = ResidentKilobytes();
+        for (int k = 0; k < 3; ++k)
+            if (log && !components[k] && cells >= kCounted[k]) {
+                components[k] = park.Engine().FindObjectsOfType<engine::Component>(true).size();
+                renderers[k] = park.Engine().Get<engine::Graphics>().Renderers().size();
+            }
         if (crossings != seenCrossings) {
             seenCrossings = crossings;
             sinceCrossing = 0;
@@ -205,7 +228,7 @@ int main() {
             ++sinceCrossing;
         }
         const auto [whole, seams] = log ? builds.Since(park.Engine()) : std::pair<std::uint64_t, std::uint64_t>{};
-        frames.push_back({seconds, cells, sinceCrossing, whole, seams});
+        frames.push_back({seconds, park.LastFrameCpu(), cells, sinceCrossing, whole, seams});
     }
     // The median frame, so that a crossing's loads, which may allocate, do not count as steady.
     std::vector<double> allocationsPerFrame;
@@ -217,11 +240,17 @@ int main() {
 
     // A crossing's cost shows over the frames in which its cells load: two seconds are ample.
     constexpr int kAfter = 120;
-    std::vector<double> steady, near, far;
+    std::vector<double> steady, near, far, nearWall, farWall;
     for (const Frame& f : frames) {
         if (f.sinceCrossing < 0 || f.sinceCrossing >= kAfter) steady.push_back(f.seconds);
-        if (f.cell < kLap) near.push_back(f.seconds);
-        if (f.cell >= 52 - kLap) far.push_back(f.seconds);
+        if (f.cell < kLap) {
+            near.push_back(f.cpu);
+            nearWall.push_back(f.seconds);
+        }
+        if (f.cell >= 52 - kLap) {
+            far.push_back(f.cpu);
+            farWall.push_back(f.seconds);
+        }
     }
     const double typical = Median(steady);
     std::vector<double> worst, extra;
@@ -248,9 +277,11 @@ int main() {
         const double n = std::max<double>(1, static_cast<double>(worst.size()));
         std::fprintf(stderr,
                      "crossings %zu; per crossing %.1f tiles built whole, %.1f seams redone; worst frame %.2f ms "
-                     "(median), steady %.3f ms, extra CPU %.2f ms (median)\n",
+                     "(median), steady %.3f ms, extra CPU %.2f ms (median); far_vs_near in wall-clock time %.3f; "
+                     "components %zu, %zu, %zu; renderers %zu, %zu, %zu\n",
                      worst.size(), static_cast<double>(whole) / n, static_cast<double>(seams) / n, Median(worst) * 1e3,
-                     typical * 1e3, Median(extra) * 1e3);
+                     typical * 1e3, Median(extra) * 1e3, Median(farWall) / Median(nearWall), components[0],
+                     components[1], components[2], renderers[0], renderers[1], renderers[2]);
     }
 
     // Drawn: the same flight in a window.

@@ -526,19 +526,13 @@ void Renderer::Evict() {
     std::erase_if(textures_, [&](const auto& e) { return e.second->used < frame_ - 120; });
 }
 
-engine::Matrix4 Renderer::DrawnEye(const engine::Camera& camera) {
-    // The camera is drawn where what it follows is drawn.
-    const engine::Transform& t = camera.Object().transform;
-    return engine_.Get<engine::DrawnMotion>().Offset(t) * engine::Matrix4::TRS(t.Position(), t.Rotation(), {1, 1, 1});
-}
-
 void Renderer::DrawSky(const engine::Camera& camera) {
     const engine::Graphics& g = engine_.Get<engine::Graphics>();
     const engine::Environment& env = g.CurrentEnvironment();
     const engine::Light* sun = g.Sun();
     const engine::Vector3 sunDir = sun ? sun->Object().transform.Forward() : engine::Normalize({0.3f, -0.6f, 0.5f});
     glUseProgram(gl_->sky);
-    const engine::Matrix4 eye = DrawnEye(camera);
+    const engine::Matrix4 eye = camera.DrawnPose();
     const engine::Rect r = camera.PixelRect();
     const float tanY = std::tan(camera.fieldOfView * 0.5f * engine::kDegToRad);
     Uniform(gl_->sky, "uForward", Normalize(eye.MultiplyVector(engine::Vector3::Forward())));
@@ -595,7 +589,7 @@ void Renderer::UseLighting(const engine::Camera& camera) {
     const engine::Color sunColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                                        sun->color.b * sun->intensity, 1}
                                        : engine::Color{0.9f, 0.86f, 0.8f, 1};
-    const engine::Matrix4 drawnEye = DrawnEye(camera);
+    const engine::Matrix4 drawnEye = camera.DrawnPose();
     for (const GLuint p : {gl_->skinned, gl_->terrain, gl_->lit}) {
         glUseProgram(p);
         Uniform(p, "uViewProjection", camera.ProjectionMatrix() * drawnEye.Inverse());

@@ -72,7 +72,6 @@ private:
     unsigned EdgesOf(GpuMesh& gpu, const engine::Mesh& mesh);
     void DrawSky(const engine::Camera& camera);
     /// The camera's pose as drawn this frame, without scale.
-    engine::Matrix4 DrawnEye(const engine::Camera& camera);
     void DrawInterface(const engine::DrawList& list, int width, int height);
     GpuMesh* Upload(const engine::Mesh& mesh);
     /// Binds to the active unit; a clamped texture does not repeat past its edges.

@@ -50,7 +50,8 @@ void CameraController::OnFrame() {
     } else {
         Zoom = engine::Clamp(Zoom + wheel, -25.0f, 0.0f);
     }
-    GetEngine().Get<engine::DrawnMotion>().Follow(Object(), dino);
+    GetEngine().Get<engine::DrawnMotion>().Follow(
+        Object(), dino, Mode == CameraMode::Locked ? engine::FollowKind::Aimed : engine::FollowKind::Carried);
     CheckCurrentDino(*dino);
     const float s = dino->transform.LocalScale().x;
     distanceVector = {0, yadd * s, (Zoom - distance) * s};

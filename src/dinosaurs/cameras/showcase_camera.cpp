@@ -4,6 +4,7 @@
 
 #include "engine/graphics/graphics.hpp"
 #include "engine/input/touch_controls.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/gui.hpp"
@@ -68,6 +69,9 @@ void camera_cs::OnFrame() {
     const float s = d->transform.LocalScale().x;
     distanceVector = {0, yadd * s, (zoom - distance) * s};
 
+    // Drawn with the dinosaur as it is drawn between physics steps, so that it never shakes against it.
+    GetEngine().Get<engine::DrawnMotion>().Follow(
+        Object(), d, cammode == 2 ? engine::FollowKind::Aimed : engine::FollowKind::Carried);
     engine::Transform& camera = Object().transform;
     const bool orbiting = keys_->GetMouseButton(2);
     float pitch = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/engine.hpp"
 
 namespace dinosaurs {
@@ -38,6 +39,8 @@ void MouseLookImproved::OnFrame() {
 
 void FollowXZ::MatchTargetsXZPosition() {
     const engine::SceneObject* t = target.TryGet();
+    // Drawn over the target where the target is drawn, which a body moved by physics steps is between them.
+    GetEngine().Get<engine::DrawnMotion>().Follow(Object(), t, engine::FollowKind::AlongXZ);
     if (!t) return;
     const engine::Vector3 to = t->transform.Position();
     engine::Transform& self = Object().transform;

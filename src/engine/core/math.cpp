@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <cmath>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -164,6 +165,14 @@ Vector3 Matrix4::MultiplyVector(Vector3 v) const {
 }
 
 Matrix4 Matrix4::Inverse() const { return FromGlm(glm::inverse(ToGlm(*this))); }
+
+Bounds TransformBounds(const Matrix4& m, const Bounds& b) {
+    const Vector3 e = b.extents;
+    Vector3 extents;
+    for (int row = 0; row < 3; ++row)
+        extents[row] = std::abs(m.m[row]) * e.x + std::abs(m.m[4 + row]) * e.y + std::abs(m.m[8 + row]) * e.z;
+    return {m.MultiplyPoint(b.center), extents};
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;

@@ -125,6 +125,9 @@ struct Bounds {
     Vector3 Max() const { return center + extents; }
 };
 
+/// The box, along the axes, around `b` carried by `m`.
+Bounds TransformBounds(const Matrix4& m, const Bounds& b);
+
 // Scalars
 
 inline constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

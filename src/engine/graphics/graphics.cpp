@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/scene/component_types.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_reader.hpp"
@@ -56,6 +57,11 @@ bool Intersects(const std::array<Plane, 6>& planes, const Bounds& b) {
 Matrix4 Camera::ViewMatrix() const {
     const Transform& t = Object().transform;
     return Matrix4::TRS(t.Position(), t.Rotation(), Vector3::One()).Inverse();
+}
+
+Matrix4 Camera::DrawnPose() const {
+    const Transform& t = Object().transform;
+    return GetEngine().Get<DrawnMotion>().Offset(t) * Matrix4::TRS(t.Position(), t.Rotation(), Vector3::One());
 }
 
 Rect Camera::PixelRect() const {
@@ -126,13 +132,7 @@ Material& Renderer::GetMaterial() {
 Bounds Renderer::WorldBounds() const {
     const Mesh* mesh = DrawnMesh();
     if (!mesh || mesh->positions.empty()) return {Object().transform.Position(), {}};
-    const Matrix4& m = Object().transform.LocalToWorld();
-    const Vector3 c = m.MultiplyPoint(mesh->bounds.center);
-    const Vector3 e = mesh->bounds.extents;
-    Vector3 extents;
-    for (int row = 0; row < 3; ++row)
-        extents[row] = std::abs(m.m[row]) * e.x + std::abs(m.m[4 + row]) * e.y + std::abs(m.m[8 + row]) * e.z;
-    return {c, extents};
+    return TransformBounds(Object().transform.LocalToWorld(), mesh->bounds);
 }
 
 void Renderer::OnEnable() { GetEngine().Get<Graphics>().renderers_.push_back(this); }
@@ -247,15 +247,18 @@ void Graphics::ChooseLevels() {
 
 void Graphics::UpdateVisibility() {
     ChooseLevels();
+    // Culled where things are drawn, so that nothing eased between steps drops out at the frustum's edge.
+    const DrawnMotion& drawn = engine_.Get<DrawnMotion>();
     std::vector<CullView>& views = views_;
     views.clear();
     for (const Camera* c : cameras_)
-        views.push_back({FrustumPlanes(c->ProjectionMatrix() * c->ViewMatrix()), c->cullingMask});
+        views.push_back({FrustumPlanes(c->ProjectionMatrix() * c->DrawnPose().Inverse()), c->cullingMask});
     changed_.clear();
     for (Renderer* r : renderers_) {
         bool seen = false;
         if (r->lodIn_ && r->DrawnMesh()) {
-            const Bounds b = r->WorldBounds();
+            const Bounds b = drawn.Easing() ? TransformBounds(drawn.Offset(r->Object().transform), r->WorldBounds())
+                                            : r->WorldBounds();
             const int bit = 1 << (r->Object().layer & 31);
             for (const CullView& v : views)
                 if ((v.mask & bit) && Intersects(v.planes, b)) {

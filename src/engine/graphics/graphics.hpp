@@ -58,6 +58,9 @@ public:
     /// Window pixels from the top left, and the distance in front of the camera (negative behind it).
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Matrix4 ViewMatrix() const;
+    /// Where the camera is drawn this frame: its pose moved as what it follows is drawn (`DrawnMotion::Follow`).
+    /// Pictures and culling use it; rays through the screen use the pose itself.
+    Matrix4 DrawnPose() const;
     Matrix4 ProjectionMatrix() const;
     /// The viewport in window pixels.
     Rect PixelRect() const;

@@ -35,13 +35,10 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
     const float big = std::numeric_limits<float>::max();
     Vector3 lo{big, big, big}, hi{-big, -big, -big};
     for (const Mesh::JointBounds& j : mesh->jointBounds) {
-        const Matrix4& m = skin[j.joint];
-        const Vector3 c = m.MultiplyPoint(j.bounds.center);
-        const Vector3 e = j.bounds.extents;
+        const Bounds b = TransformBounds(skin[j.joint], j.bounds);
         for (int row = 0; row < 3; ++row) {
-            const float r = std::abs(m.m[row]) * e.x + std::abs(m.m[4 + row]) * e.y + std::abs(m.m[8 + row]) * e.z;
-            lo[row] = std::min(lo[row], c[row] - r);
-            hi[row] = std::max(hi[row], c[row] + r);
+            lo[row] = std::min(lo[row], b.center[row] - b.extents[row]);
+            hi[row] = std::max(hi[row], b.center[row] + b.extents[row]);
         }
     }
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};

@@ -33,9 +33,12 @@ void DrawnMotion::Untrack(const SceneObject& object) {
     if (const auto at = byTransform_.find(&object.transform); at != byTransform_.end()) Drop(at->second);
 }
 
-void DrawnMotion::Follow(const SceneObject& follower, const SceneObject* leader) {
+void DrawnMotion::Follow(const SceneObject& follower, const SceneObject* leader, FollowKind kind) {
     if (leader)
-        leaders_[&follower.transform] = Ref<SceneObject>(const_cast<SceneObject*>(leader));
+        leaders_[&follower.transform] = {Ref<SceneObject>(const_cast<SceneObject*>(&follower)),
+                                         Ref<SceneObject>(const_cast<SceneObject*>(leader)),
+                                         kind,
+                                         {}};
     else
         leaders_.erase(&follower.transform);
 }
@@ -88,22 +91,45 @@ void DrawnMotion::Ease() {
         r.offset = Matrix4::TRS(drawn, undo, Vector3::One()) * Matrix4::TRS(-p, Quaternion::Identity(), Vector3::One());
         easing_ = true;
     }
-    std::erase_if(leaders_, [](const auto& entry) { return !entry.second; });
+    std::erase_if(leaders_, [](const auto& entry) { return !entry.second.follower || !entry.second.leader; });
+    if (easing_)
+        for (auto& [key, lead] : leaders_) EaseFollower(lead);
 }
 
-const DrawnMotion::Record* DrawnMotion::Find(const Transform& transform) const {
+void DrawnMotion::EaseFollower(Lead& lead) const {
+    lead.offset = {};
+    if (lead.kind == FollowKind::Carried) return;
+    const Transform& leader = lead.leader->transform;
+    const Vector3 at = leader.Position();
+    const Vector3 drawn = Offset(leader).MultiplyPoint(at);
+    if (drawn == at) return;
+    if (lead.kind == FollowKind::AlongXZ) {
+        lead.offset = Matrix4::TRS({drawn.x - at.x, 0, drawn.z - at.z}, Quaternion::Identity(), Vector3::One());
+        return;
+    }
+    // Turned about its own place by as much as the line of sight to the leader turns: whatever else it does to
+    // its aim is kept.
+    const Vector3 eye = lead.follower->transform.Position();
+    if ((drawn - eye).SquaredLength() == 0 || (at - eye).SquaredLength() == 0) return;
+    const Quaternion turn = Quaternion::LookRotation(drawn - eye) * Quaternion::LookRotation(at - eye).Inverse();
+    lead.offset = Matrix4::TRS(eye, turn, Vector3::One()) * Matrix4::TRS(-eye, Quaternion::Identity(), Vector3::One());
+}
+
+const Matrix4* DrawnMotion::Find(const Transform& transform) const {
     for (const Transform* t = &transform; t; t = t->Parent()) {
-        if (const auto at = byTransform_.find(t); at != byTransform_.end()) return &records_[at->second];
-        if (const auto lead = leaders_.find(t); lead != leaders_.end())
-            if (const SceneObject* leader = lead->second.TryGet()) return Find(leader->transform);
+        if (const auto at = byTransform_.find(t); at != byTransform_.end()) return &records_[at->second].offset;
+        if (const auto lead = leaders_.find(t); lead != leaders_.end()) {
+            if (lead->second.kind != FollowKind::Carried) return &lead->second.offset;
+            if (const SceneObject* leader = lead->second.leader.TryGet()) return Find(leader->transform);
+        }
     }
     return nullptr;
 }
 
 const Matrix4& DrawnMotion::Offset(const Transform& transform) const {
     if (!easing_) return kIdentity;
-    const Record* r = Find(transform);
-    return r ? r->offset : kIdentity;
+    const Matrix4* offset = Find(transform);
+    return offset ? *offset : kIdentity;
 }
 
 Vector3 DrawnMotion::DrawnPosition(const Transform& transform) const {

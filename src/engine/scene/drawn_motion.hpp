@@ -21,6 +21,13 @@
 
 namespace engine {
 
+/// How a follower is drawn against what it follows.
+enum class FollowKind {
+    Carried,  ///< moved and turned as it is, like a camera behind it or orbiting it
+    AlongXZ,  ///< moved as it is across the ground only, keeping its own height and turn
+    Aimed,    ///< left in its place and turned toward where it is drawn, like a camera that looks at it
+};
+
 class DrawnMotion final : public Service {
 public:
     explicit DrawnMotion(Engine& engine);
@@ -30,12 +37,14 @@ public:
     void Untrack(const SceneObject& object);
     /// Draws `follower` (a camera) moved as `leader` is drawn, so that it keeps its place to what it follows; until
     /// another call for the same follower. A null leader ends the following.
-    void Follow(const SceneObject& follower, const SceneObject* leader);
+    void Follow(const SceneObject& follower, const SceneObject* leader, FollowKind kind = FollowKind::Carried);
 
     /// What carries a world pose of `transform` to where it is drawn this frame: the eased move of its nearest
     /// tracked ancestor (itself included) or leader, the identity when there is none.
     const Matrix4& Offset(const Transform& transform) const;
     Vector3 DrawnPosition(const Transform& transform) const;
+    /// Whether anything is drawn away from its pose this frame; when not, every offset is the identity.
+    bool Easing() const { return easing_; }
 
 private:
     struct Record {
@@ -45,17 +54,23 @@ private:
         Quaternion turnBefore, turnAfter;
         Matrix4 offset;
     };
+    struct Lead {
+        Ref<SceneObject> follower, leader;
+        FollowKind kind;
+        Matrix4 offset;  // worked out each frame, but for the carried, who take their leader's
+    };
     void BeginStep();
     void EndStep();
     void Ease();
-    const Record* Find(const Transform& transform) const;
+    void EaseFollower(Lead& lead) const;
+    const Matrix4* Find(const Transform& transform) const;
     void Drop(std::size_t index);
     void DropGone();
 
     Engine& engine_;
     std::vector<Record> records_;
     std::unordered_map<const Transform*, std::size_t> byTransform_;
-    std::unordered_map<const Transform*, Ref<SceneObject>> leaders_;
+    std::unordered_map<const Transform*, Lead> leaders_;
     bool easing_ = false;  // some offset this frame is not the identity
 };
 

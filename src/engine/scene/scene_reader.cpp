@@ -88,9 +88,15 @@ public:
             over.erase(key);
             Merge(result, over, path);
         } else {
-            result = entry;
-            if (result.contains("children") && result["children"].is_array())
-                for (json& child : result["children"]) child = Expand(child, ChildPath(path, child));
+            // Copied key by key, the children expanded in their place: copying the entry whole and then each child
+            // again would copy a deep tree (a skeleton's bones) once for every level above each node.
+            result = json::object();
+            for (auto it = entry.begin(); it != entry.end(); ++it)
+                if (it.key() != "children" || !it->is_array()) result[it.key()] = *it;
+            if (const auto children = entry.find("children"); children != entry.end() && children->is_array()) {
+                json& expanded = result["children"] = json::array();
+                for (const json& child : *children) expanded.push_back(Expand(child, ChildPath(path, child)));
+            }
         }
         return result;
     }

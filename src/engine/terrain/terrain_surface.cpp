@@ -139,19 +139,22 @@ void BuildTerrainMesh(const TerrainNeighborhood& around, int step, bool seamsOnl
     const auto height = [step](const Terrain& t, int i, int j) {
         return CornerHeight(t) + t.terrainData->GetHeight(i * step, j * step) * t.terrainData->size.y;
     };
-    // The joined heights, with a ring of points beyond each side from which the normals there are taken.
+    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    if (mesh.positions.size() != count || mesh.normals.size() != count) seamsOnly = false;
+
+    // The joined heights, with a ring of points beyond each side from which the normals there are taken. Seams
+    // alone read the points within three of an edge: the rest are left unread.
     const int w = n + 2;
     std::vector<std::optional<float>> h(static_cast<std::size_t>(w) * static_cast<std::size_t>(w));
     for (int j = -1; j <= n; ++j)
         for (int i = -1; i <= n; ++i)
-            h[static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i + 1)] =
-                Joined<float>(around, n, i, j, height);
+            if (!seamsOnly || OnSeam(n, i, j, 3))
+                h[static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i + 1)] =
+                    Joined<float>(around, n, i, j, height);
     const auto at = [&](int i, int j) {
         return h[static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i + 1)];
     };
 
-    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    if (mesh.positions.size() != count || mesh.normals.size() != count) seamsOnly = false;
     if (!seamsOnly) {
         mesh.positions.assign(count, {});
         mesh.normals.assign(count, {});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/graphics/graphics.hpp"
+#include "engine/scene/drawn_motion.hpp"
 #include "engine/scene/resources.hpp"
 
 namespace {
@@ -187,6 +188,26 @@ protected:
     }
     void Frame() { engine.RunFrame(1.0f / 60); }
 };
+
+/// Moves its object a metre along x every physics step.
+class Stepper final : public engine::Component {
+public:
+    void OnPhysicsStep() override { Object().transform.Translate({1, 0, 0}, engine::Space::World); }
+};
+
+// A body eased between physics steps is culled where it is drawn: here the step has taken it past the far plane,
+// but it is drawn two thirds of a metre short of it, and must be drawn whole.
+TEST_F(Scene, VisibilityIsDecidedWhereABodyIsDrawnNotAtItsLastStep) {
+    camera.Object().transform.SetRotation(engine::Quaternion::Euler(0, 90, 0));  // along +x
+    camera.farClipPlane = 20.8f;
+    engine::MeshRenderer& cube = Cube({0, 0, 0});
+    cube.Object().transform.SetLocalScale({0.1f, 0.1f, 0.1f});
+    cube.Object().AddComponent<Stepper>();
+    engine.Get<engine::DrawnMotion>().Track(cube.Object());
+    for (int i = 0; i < 26; ++i) Frame();
+    ASSERT_EQ(cube.Object().transform.Position().x, 21);
+    EXPECT_TRUE(cube.IsVisible());
+}
 
 TEST_F(Scene, VisibilityFollowsTheFrustumAndTellsTheChanges) {
     engine::MeshRenderer& cube = Cube({0, 0, 10});

@@ -107,6 +107,50 @@ TEST(DrawnMotion, MovesBetweenStepsAreDrawnWholeAtOnce) {
     }
 }
 
+/// Turns its object toward the body every frame, as a camera locked on a dinosaur does; or, `over`, keeps it
+/// over the body at its own height.
+class Looker final : public Component {
+public:
+    Ref<SceneObject> body;
+    bool over = false;
+    void OnFrame() override {
+        const Vector3 at = body->transform.Position();
+        if (over)
+            Object().transform.SetPosition({at.x, Object().transform.Position().y, at.z});
+        else
+            Object().transform.LookAt(at);
+    }
+};
+
+// A follower that keeps its height over the body moves with it across the ground only, and one that stays where
+// it is and looks at the body turns to where the body is drawn.
+TEST(DrawnMotion, FollowersAboveOrLookingAtTheBodyAreDrawnWithItsDrawnPose) {
+    Flight f;
+    f.body.transform.SetPosition({0, 2, 0});
+    SceneObject& above = f.engine.CreateObject("Above");
+    above.transform.SetPosition({0, 50, 0});
+    auto& keeper = above.AddComponent<Looker>();
+    keeper.body = f.body;
+    keeper.over = true;
+    f.drawn.Follow(above, &f.body, FollowKind::AlongXZ);
+    SceneObject& watcher = f.engine.CreateObject("Watcher");
+    watcher.transform.SetPosition({0, 2, -10});
+    watcher.AddComponent<Looker>().body = f.body;
+    f.drawn.Follow(watcher, &f.body, FollowKind::Aimed);
+    for (int i = 0; i < 26; ++i) f.engine.RunFrame(1.0f / 60);
+    const Vector3 body = f.drawn.DrawnPosition(f.body.transform);
+    ASSERT_GT(Distance(body, f.body.transform.Position()), 0.1f) << "a frame between steps";
+
+    const Vector3 over = f.drawn.DrawnPosition(above.transform);
+    EXPECT_NEAR(over.x, body.x, 1e-4f);
+    EXPECT_NEAR(over.z, body.z, 1e-4f);
+    EXPECT_EQ(over.y, 50);
+
+    EXPECT_EQ(f.drawn.DrawnPosition(watcher.transform), watcher.transform.Position());
+    const Vector3 aim = f.drawn.Offset(watcher.transform).MultiplyVector(watcher.transform.Forward());
+    EXPECT_LT(Distance(Normalize(aim), Normalize(body - watcher.transform.Position())), 1e-4f);
+}
+
 TEST(DrawnMotion, AnUntrackedOrDestroyedObjectIsDrawnWhereItIs) {
     Flight f;
     for (int i = 0; i < 5; ++i) f.engine.RunFrame(1.0f / 60);
