@@ -83,7 +83,7 @@ void SpeciesController::FindBones() {
     engine::Log& log = GetEngine().GetLog();
     auto find = [&](const std::string& path) {
         const std::string full = std::string(species_.prefix) + "/" + path;
-        engine::Transform* bone = Object().transform.Find(full);
+        engine::Transform* bone = Object().transform.FindUnexposed(full);
         if (!bone) log.Error("{} of '{}': no bone '{}'", TypeName(), DisplayName(), full);
         return bone ? Ref<SceneObject>(bone->Object()) : Ref<SceneObject>();
     };
