@@ -38,6 +38,7 @@ const FieldCodec& Codec<AnimationParameters>::Get() {
 
 void AnimationController::OnCreate() {
     AnimationSystem& system = GetEngine().Get<AnimationSystem>();
+    system_ = &system;
     Log& log = GetEngine().GetLog();
     if (controller.empty()) {
         log.Error("AnimationController of '{}': no graph is set", DisplayName());
@@ -68,7 +69,6 @@ void AnimationController::BindBones() {
     exposed_.assign(count, 0);
     pose_.resize(count);
     blend_.resize(count);
-    world_.resize(count);
     skinning_.resize(skeleton.joints.size());
     std::vector<std::uint8_t> shared(count);
     int missing = 0;
@@ -330,28 +330,31 @@ void AnimationController::ExposeBone(std::size_t bone) {
 std::span<const Matrix4> AnimationController::SkinningMatrices() {
     if (!library_) return {};
     const Skeleton& s = library_->skeleton;
+    std::vector<Matrix4>& world = system_->WorldScratch(bones_.size());
     // Each bone's world matrix in the order and the arithmetic of `Transform`'s own, from its parent's, so that a
     // matrix is the same whether it comes from the pose here or from an exposed bone's transform.
+    // A bone that is gone leaves a matrix that no joint reads.
     for (std::size_t i = 0; i < bones_.size(); ++i) {
-        const SceneObject* bone = bones_[i].TryGet();
-        if (!bone) continue;
-        if (exposed_[i]) {
-            world_[i] = bone->transform.LocalToWorld();
+        const int parent = s.parents[i];
+        if (exposed_[i] || parent < 0) {
+            const SceneObject* bone = bones_[i].TryGet();
+            if (!bone) continue;
+            if (exposed_[i]) {
+                world[i] = bone->transform.LocalToWorld();
+                continue;
+            }
+            const BonePose& p = pose_[i];
+            const Transform* above = bone->transform.Parent();
+            const Matrix4 local = Matrix4::TRS(p.position, p.rotation, p.scale);
+            world[i] = above ? above->LocalToWorld() * local : local;
             continue;
         }
         const BonePose& p = pose_[i];
-        const Matrix4 local = Matrix4::TRS(p.position, p.rotation, p.scale);
-        const int parent = s.parents[i];
-        if (parent >= 0)
-            world_[i] = world_[static_cast<std::size_t>(parent)] * local;
-        else if (const Transform* above = bone->transform.Parent())
-            world_[i] = above->LocalToWorld() * local;
-        else
-            world_[i] = local;
+        world[i] = world[static_cast<std::size_t>(parent)] * Matrix4::TRS(p.position, p.rotation, p.scale);
     }
     for (std::size_t j = 0; j < s.joints.size(); ++j) {
         const auto bone = static_cast<std::size_t>(s.joints[j]);
-        skinning_[j] = bones_[bone].TryGet() ? world_[bone] * s.inverseBindMatrices[j] : s.inverseBindMatrices[j];
+        skinning_[j] = bones_[bone].TryGet() ? world[bone] * s.inverseBindMatrices[j] : s.inverseBindMatrices[j];
     }
     return skinning_;
 }

@@ -33,6 +33,8 @@
 
 namespace engine {
 
+class AnimationSystem;
+
 /// The controller's parameters, as `print` shows them: name to value.
 struct AnimationParameters {
     std::vector<std::pair<std::string, EventValue>> values;
@@ -133,6 +135,7 @@ private:
     void BindBones();
     void ExposeBone(std::size_t bone);
 
+    AnimationSystem* system_ = nullptr;
     std::shared_ptr<AnimationGraph> graph_;
     std::shared_ptr<AnimationLibrary> library_;
     std::vector<int> clipOfState_;  // -1: no clip
@@ -140,7 +143,6 @@ private:
     std::vector<Ref<SceneObject>> bones_;
     std::vector<std::uint8_t> exposed_;  // by bone: its transform is written with the pose
     std::vector<BonePose> pose_, blend_;
-    std::vector<Matrix4> world_;  // by bone, while the skin is built
     std::vector<Matrix4> skinning_;
     Playing current_, next_;
     float fadeElapsed_ = 0, fadeDuration_ = 0;
