@@ -247,10 +247,6 @@ int main() {
         std::fprintf(stderr, "pose_bench: the raptor's walk is not keyed evenly on every track\n");
         return 1;
     }
-    int exposed = 0;
-    for (int i = 0; i < ours.First().GetSkeleton()->BoneCount(); ++i) exposed += ours.First().IsExposed(i);
-    std::fprintf(stderr, "pose_bench: %d bones, %d exposed, state %s\n", ours.First().GetSkeleton()->BoneCount(),
-                 exposed, ours.First().StateName().c_str());
     std::array<double, kRounds> theirs{}, mine{};
     floor.Round();  // warm both up
     ours.Round();

@@ -111,8 +111,9 @@ public:
     PoseSource* GetPoseSource() const { return poseSource_; }
     /// Brings a bone posed elsewhere up to date, and keeps it so from now on. Whoever reads or moves a bone by hand
     /// calls it first; attaching a child or a component calls it.
-    void Expose() {
-        if (poseSource_) poseSource_->Expose(*this);
+    /// Const as the world pose's cache is: what it writes is what the transform already stands for.
+    void Expose() const {
+        if (poseSource_) poseSource_->Expose(const_cast<Transform&>(*this));
     }
 
 private:
