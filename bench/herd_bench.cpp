@@ -17,7 +17,7 @@
 #include <string>
 
 #include "allocations.hpp"
-#include "app/program.hpp"
+#include "bench_engine.hpp"
 #include "engine/animation/animation_controller.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/engine.hpp"
@@ -50,12 +50,7 @@ public:
         }
         scene << "]}";
         scene.close();
-        engine::EngineOptions options;
-        options.contentRoots = {folder_.string(), VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR};
-        options.fixedTimeline = true;
-        engine_ = std::make_unique<engine::Engine>(options);
-        engine_->GetLog().echo = false;
-        app::RegisterComponents(*engine_);
+        engine_ = bench::EngineOver(folder_);
         engine_->Scenes().LoadNow("Herd");
         engine_->Get<engine::Input>().SetKey(engine::KeyCode::W, true);
         Frames(120);  // settle into a steady walk

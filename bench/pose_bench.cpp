@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.hpp"
+#include "bench_engine.hpp"
 #include "dinosaurs/species/jumping_walkers.hpp"
 #include "engine/animation/animation_controller.hpp"
 #include "engine/animation/animation_system.hpp"
@@ -71,12 +71,7 @@ public:
                   << R"(], "components": [{"type": "AnimationController", "controller": "Rap"}]})";
         scene << "]}";
         scene.close();
-        engine::EngineOptions options;
-        options.contentRoots = {folder_.string(), VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR};
-        options.fixedTimeline = true;
-        engine_ = std::make_unique<engine::Engine>(options);
-        engine_->GetLog().echo = false;
-        app::RegisterComponents(*engine_);
+        engine_ = bench::EngineOver(folder_);
         engine_->Scenes().LoadNow("Herd");
         engine_->RunFrame(kFrame);
         std::vector<AnimationController*> found;
