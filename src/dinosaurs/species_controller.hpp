@@ -163,8 +163,8 @@ private:
     struct BoneBend {
         const Bend* bend;
         std::vector<engine::Ref<engine::SceneObject>> bones;
-        std::vector<int>
-            posed;  // by bone: its index in the animation's pose, or -1 when the animation does not pose it
+        // By bone: its index in the animation's pose, or -1 when the animation does not pose it.
+        std::vector<int> posed;
         std::vector<int> onlyIn, notIn;
     };
 

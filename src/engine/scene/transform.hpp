@@ -105,13 +105,13 @@ public:
     TransformWatcher* Watcher() const { return watcher_; }
     std::uint32_t WatchKey() const { return watchKey_; }
 
-    /// The source of this transform's pose while it is a bone posed elsewhere; null stops it. The source must
-    /// outlive it.
+    /// The source of this transform's pose while it is a bone posed elsewhere; null stops it. The source clears
+    /// it before it goes.
     void SetPoseSource(PoseSource* source) { poseSource_ = source; }
     PoseSource* GetPoseSource() const { return poseSource_; }
     /// Brings a bone posed elsewhere up to date, and keeps it so from now on. Whoever reads or moves a bone by hand
-    /// calls it first; attaching a child or a component calls it.
-    /// Const as the world pose's cache is: what it writes is what the transform already stands for.
+    /// calls it first; attaching a child or a component calls it. Const as the world pose's cache is: what it
+    /// writes is what the transform already stands for.
     void Expose() const {
         if (poseSource_) poseSource_->Expose(const_cast<Transform&>(*this));
     }
