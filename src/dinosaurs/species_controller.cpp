@@ -92,6 +92,7 @@ void SpeciesController::FindBones() {
         b.bend = &bend;
         for (const std::string& path : bend.bones)
             if (Ref<SceneObject> bone = find(path)) b.bones.push_back(bone);
+        b.posed.reserve(b.bones.size());  // filled at the first bend, which allocates nothing in mid-frame
     }
     for (const std::string& path : species_.lookups) lookups_.push_back(find(path));
 }

@@ -70,7 +70,6 @@ void AnimationController::BindBones() {
     pose_.resize(count);
     blend_.resize(count);
     skinning_.resize(skeleton.joints.size());
-    std::vector<std::uint8_t> shared(count);
     int missing = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Transform* bone = Object().transform.FindUnexposed(skeleton.paths[i]);
@@ -81,9 +80,10 @@ void AnimationController::BindBones() {
         pose_[i] = {bone->LocalRotation(), bone->LocalPosition(), bone->LocalScale()};
         if (bone->GetPoseSource()) {
             // Two bones at one path, or a bone another controller poses: the transform stays the truth.
+            // Marked 2 until the pass below exposes them.
             for (std::size_t j = 0; j < i; ++j)
-                if (bones_[j].TryGet() == &bone->Object()) shared[j] = 1;
-            shared[i] = 1;
+                if (bones_[j].TryGet() == &bone->Object()) exposed_[j] = 2;
+            exposed_[i] = 2;
         }
         bone->SetPoseSource(this);
     }
@@ -101,7 +101,11 @@ void AnimationController::BindBones() {
         const SceneObject* bone = bones_[i].TryGet();
         if (!bone) continue;
         const int p = skeleton.parents[i];
-        bool attached = !bone->Components().empty() || shared[i];
+        bool attached = !bone->Components().empty();
+        if (exposed_[i] == 2) {
+            attached = true;
+            exposed_[i] = 0;  // for the walk up: parents come first, so every bone above is settled
+        }
         if (p >= 0) {
             const SceneObject* above = bones_[static_cast<std::size_t>(p)].TryGet();
             attached |= !above || bone->transform.Parent() != &above->transform;
