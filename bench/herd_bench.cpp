@@ -3,7 +3,8 @@
 //   dinosaur_vs_floor   one walking dinosaur's frame, in a herd of 26, over the floor for its bones
 //   herd_growth         the cost of each among 1,040 over that of each among 26
 //   steady_allocations  heap allocations in one steady frame of the 1,040
-// Each figure is the median of rounds that alternate with the floor's.
+// Each figure is the median of rounds that alternate with the floor's. Given a count, it plays one steady round of a
+// herd of that many and prints nothing, for a profiler to count.
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -16,7 +17,7 @@
 #include <string>
 
 #include "allocations.hpp"
-#include "app/program.hpp"
+#include "bench_engine.hpp"
 #include "engine/animation/animation_controller.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/engine.hpp"
@@ -49,12 +50,7 @@ public:
         }
         scene << "]}";
         scene.close();
-        engine::EngineOptions options;
-        options.contentRoots = {folder_.string(), VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR};
-        options.fixedTimeline = true;
-        engine_ = std::make_unique<engine::Engine>(options);
-        engine_->GetLog().echo = false;
-        app::RegisterComponents(*engine_);
+        engine_ = bench::EngineOver(folder_);
         engine_->Scenes().LoadNow("Herd");
         engine_->Get<engine::Input>().SetKey(engine::KeyCode::W, true);
         Frames(120);  // settle into a steady walk
@@ -84,6 +80,9 @@ private:
     std::unique_ptr<engine::Engine> engine_;
 };
 
+// Kept a function of its own, so that a profiler can be told to count only this.
+[[gnu::noinline]] void SteadyRound(Herd& herd) { herd.Frames(kFramesPerRound); }
+
 double Median(std::array<double, kRounds> v) {
     std::sort(v.begin(), v.end());
     return v[kRounds / 2];
@@ -91,7 +90,12 @@ double Median(std::array<double, kRounds> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        Herd herd(std::atoi(argv[1]));
+        SteadyRound(herd);
+        return 0;
+    }
     std::array<double, kRounds> floor{}, few{}, many{};
     // Both herds live at once and take their rounds in turn with the floor's, so that a change in the machine's
     // load falls on all three alike.

@@ -44,6 +44,7 @@ std::string DescribeScene(engine::Engine& engine) {
 std::string DescribeObject(engine::Engine& engine, const std::string& object) {
     engine::SceneObject* o = FindAny(engine, object);
     if (!o) return {};
+    o->transform.Expose();  // a bone is posed in its animation's arrays until something reads it
     json described = json::parse(engine::SceneReader::Describe(*o));
     json out = {{"scene", engine.Scenes().Active().Name()},
                 {"time", json::parse(fmt::format("{}", engine.GetClock().Time()))}};

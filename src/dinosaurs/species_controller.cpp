@@ -83,7 +83,7 @@ void SpeciesController::FindBones() {
     engine::Log& log = GetEngine().GetLog();
     auto find = [&](const std::string& path) {
         const std::string full = std::string(species_.prefix) + "/" + path;
-        engine::Transform* bone = Object().transform.Find(full);
+        engine::Transform* bone = Object().transform.FindUnexposed(full);
         if (!bone) log.Error("{} of '{}': no bone '{}'", TypeName(), DisplayName(), full);
         return bone ? Ref<SceneObject>(bone->Object()) : Ref<SceneObject>();
     };
@@ -92,6 +92,7 @@ void SpeciesController::FindBones() {
         b.bend = &bend;
         for (const std::string& path : bend.bones)
             if (Ref<SceneObject> bone = find(path)) b.bones.push_back(bone);
+        b.posed.reserve(b.bones.size());  // filled at the first bend, which allocates nothing in mid-frame
     }
     for (const std::string& path : species_.lookups) lookups_.push_back(find(path));
 }

@@ -163,6 +163,8 @@ private:
     struct BoneBend {
         const Bend* bend;
         std::vector<engine::Ref<engine::SceneObject>> bones;
+        // By bone: its index in the animation's pose, or -1 when the animation does not pose it.
+        std::vector<int> posed;
         std::vector<int> onlyIn, notIn;
     };
 
@@ -194,7 +196,7 @@ private:
     void Turn(float degrees);
 
     // The late frame.
-    void Bends();
+    void Bends(engine::AnimationController& anim);
     void HoldBody();
     void FollowGround();
     void Renderers();
@@ -230,6 +232,7 @@ private:
     int trianglesShown_ = -1;
     bool textureFaultTold_ = false;
     bool setUp_ = false;
+    bool bendsPosed_ = false;  // the bends' bones are found in the animation's pose
 
     float spineYaw_ = 0, spinePitch_ = 0, spineRoll_ = 0, balance_ = 0, ang_ = 0;
     float velY_ = 0, velZ_ = 0;

@@ -35,7 +35,7 @@ void SpeciesController::OnLateFrame() {
     if (anim) currentState_ = anim->CurrentState().id;
     // The bends are offsets from this frame's animated pose: with the animation off (a dinosaur out of view),
     // nothing rewrote the pose, and bending it again would wind it up frame after frame.
-    if (anim && anim->IsActiveAndEnabled() && anim->HasGraph()) Bends();
+    if (anim && anim->IsActiveAndEnabled() && anim->HasGraph()) Bends(*anim);
     HoldBody();
     FollowGround();
     Renderers();
@@ -43,7 +43,16 @@ void SpeciesController::OnLateFrame() {
     if (engine::RigidBody* rg = rg_.TryGet()) rg->SetMass(scale * p.massFactor);
 }
 
-void SpeciesController::Bends() {
+void SpeciesController::Bends(engine::AnimationController& anim) {
+    if (!bendsPosed_) {
+        // Here rather than at creation, which may come before the animation's.
+        bendsPosed_ = true;
+        for (BoneBend& b : bends_)
+            for (const auto& bone : b.bones) {
+                const engine::SceneObject* o = bone.TryGet();
+                b.posed.push_back(o ? anim.BoneIndex(*o) : -1);
+            }
+    }
     auto angle = [this](const Mix& m) {
         return m.p * spinePitch_ + m.y * spineYaw_ + m.r * spineRoll_ + m.b * balance_ + m.fr * flyRoll_ +
                m.fp * flyPitch_;
@@ -53,9 +62,12 @@ void SpeciesController::Bends() {
         if (!b.bend->notIn.empty() && IsCurrent(b.notIn)) continue;
         // The turn is about each bone's own axes: on the local rotation it is the same as on the world one.
         const Quaternion turn = Quaternion::Euler(angle(b.bend->x), angle(b.bend->y), angle(b.bend->z));
-        for (const auto& bone : b.bones)
-            if (engine::SceneObject* o = bone.TryGet())
+        for (std::size_t i = 0; i < b.bones.size(); ++i) {
+            if (b.posed[i] >= 0)
+                anim.TurnBone(b.posed[i], turn);
+            else if (engine::SceneObject* o = b.bones[i].TryGet())
                 o->transform.SetLocalRotation(o->transform.LocalRotation() * turn);
+        }
     }
 }
 

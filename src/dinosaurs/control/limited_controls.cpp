@@ -31,6 +31,11 @@ void LimitedControls::OnCreate() {
     if (headLook_ && !head) log.Error("Couldn't find the head of the dinosaur. Please assign one to: " + Object().name);
 }
 
+void LimitedControls::OnStart() {
+    // The head is turned through its transform, which the animation writes only for bones that are exposed.
+    if (engine::SceneObject* bone = head.TryGet(); bone && headLook_) bone->transform.Expose();
+}
+
 void LimitedControls::ExecuteAction() {
     engine::AnimationController* anim = Animator(thisAnimator);
     engine::Log& log = GetEngine().GetLog();

@@ -52,6 +52,7 @@ protected:
     /// `headLook`: the head follows the mouse; `insistsOnSkins`: too few skins is an error every late frame.
     LimitedControls(bool headLook, bool insistsOnSkins) : headLook_(headLook), insistsOnSkins_(insistsOnSkins) {}
     void OnCreate() override;
+    void OnStart() override;
     void OnPhysicsStep() override;
     void OnLateFrame() override;
 

@@ -38,6 +38,7 @@ const FieldCodec& Codec<AnimationParameters>::Get() {
 
 void AnimationController::OnCreate() {
     AnimationSystem& system = GetEngine().Get<AnimationSystem>();
+    system_ = &system;
     Log& log = GetEngine().GetLog();
     if (controller.empty()) {
         log.Error("AnimationController of '{}': no graph is set", DisplayName());
@@ -58,30 +59,77 @@ void AnimationController::OnCreate() {
             log.Error("AnimationController of '{}': model '{}' has no clip '{}' for state '{}'", DisplayName(),
                       graph_->model, s.clip, s.name);
     }
+    BindBones();
+}
+
+void AnimationController::BindBones() {
     const Skeleton& skeleton = library_->skeleton;
-    bones_.resize(skeleton.paths.size());
+    const std::size_t count = skeleton.paths.size();
+    bones_.resize(count);
+    exposed_.assign(count, 0);
+    pose_.resize(count);
+    blend_.resize(count);
+    skinning_.resize(skeleton.joints.size());
     int missing = 0;
-    for (std::size_t i = 0; i < skeleton.paths.size(); ++i) {
-        Transform* bone = Object().transform.Find(skeleton.paths[i]);
-        bones_[i] = bone ? Ref<SceneObject>(bone->Object()) : Ref<SceneObject>();
+    for (std::size_t i = 0; i < count; ++i) {
+        Transform* bone = Object().transform.FindUnexposed(skeleton.paths[i]);
         missing += bone ? 0 : 1;
+        if (!bone) continue;
+        bones_[i] = Ref<SceneObject>(bone->Object());
+        // The pose starts as the bones stand, so that a skin built before the first frame shows them so.
+        pose_[i] = {bone->LocalRotation(), bone->LocalPosition(), bone->LocalScale()};
+        if (bone->GetPoseSource()) {
+            // Two bones at one path, or a bone another controller poses: the transform stays the truth.
+            // Marked 2 until the pass below exposes them.
+            for (std::size_t j = 0; j < i; ++j)
+                if (bones_[j].TryGet() == &bone->Object()) exposed_[j] = 2;
+            exposed_[i] = 2;
+        }
+        bone->SetPoseSource(this);
     }
     if (missing > 0)
-        log.Error("AnimationController of '{}': {} of the {} bones of '{}' are missing, the first '{}'", DisplayName(),
-                  missing, skeleton.paths.size(), graph_->model, [&] {
-                      for (std::size_t i = 0; i < bones_.size(); ++i)
-                          if (!bones_[i]) return skeleton.paths[i];
-                      return std::string();
-                  }());
-    pose_.resize(skeleton.bindPose.size());
-    blend_.resize(skeleton.bindPose.size());
-    skinning_.resize(skeleton.joints.size());
+        GetEngine().GetLog().Error(
+            "AnimationController of '{}': {} of the {} bones of '{}' are missing, the first '{}'", DisplayName(),
+            missing, count, graph_->model, [&] {
+                for (std::size_t i = 0; i < count; ++i)
+                    if (!bones_[i]) return skeleton.paths[i];
+                return std::string();
+            }());
+    // What is attached to a bone reads it; so does the skin, through the transform, where a bone does not hang
+    // from the bone before it.
+    for (std::size_t i = 0; i < count; ++i) {
+        const SceneObject* bone = bones_[i].TryGet();
+        if (!bone) continue;
+        const int p = skeleton.parents[i];
+        bool attached = !bone->Components().empty();
+        if (exposed_[i] == 2) {
+            attached = true;
+            exposed_[i] = 0;  // for the walk up: parents come first, so every bone above is settled
+        }
+        if (p >= 0) {
+            const SceneObject* above = bones_[static_cast<std::size_t>(p)].TryGet();
+            attached |= !above || bone->transform.Parent() != &above->transform;
+        }
+        for (int c = 0; c < bone->transform.ChildCount() && !attached; ++c)
+            attached = bone->transform.GetChild(c).GetPoseSource() != this;
+        if (attached) ExposeBone(i);
+    }
 }
 
 void AnimationController::OnEnable() { GetEngine().Get<AnimationSystem>().Add(*this); }
 
 void AnimationController::OnDisable() {
     if (AnimationSystem* system = GetEngine().Find<AnimationSystem>()) system->Remove(*this);
+}
+
+void AnimationController::OnDestroy() {
+    // The bones outlive the controller when it goes alone: they keep the last pose, as posed bones would.
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        SceneObject* bone = bones_[i].TryGet();
+        if (!bone || bone->transform.GetPoseSource() != this) continue;
+        bone->transform.SetPoseSource(nullptr);
+        if (!exposed_[i]) bone->transform.SetLocalPoseUnit(pose_[i].position, pose_[i].rotation, pose_[i].scale);
+    }
 }
 
 // Queries
@@ -238,19 +286,79 @@ void AnimationController::WriteBones() {
         SamplePose(next_, blend_);
         BlendPoses(pose_, blend_, TransitionProgress());
     }
-    for (std::size_t i = 0; i < bones_.size(); ++i) {
-        SceneObject* bone = bones_[i].TryGet();
-        if (!bone) continue;
-        bone->transform.SetLocalPose(pose_[i].position, pose_[i].rotation, pose_[i].scale);
+    // Normalised as a transform keeps its rotation, so that a turn and a skin come out the same from either.
+    for (std::size_t i = 0; i < pose_.size(); ++i) {
+        BonePose& p = pose_[i];
+        p.rotation = p.rotation.Normalized();
+        if (!exposed_[i]) continue;
+        if (SceneObject* bone = bones_[i].TryGet()) bone->transform.SetLocalPoseUnit(p.position, p.rotation, p.scale);
+    }
+}
+
+int AnimationController::BoneIndex(const SceneObject& bone) const {
+    for (std::size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].TryGet() == &bone) return static_cast<int>(i);
+    return -1;
+}
+
+void AnimationController::TurnBone(int bone, Quaternion turn) {
+    const auto i = static_cast<std::size_t>(bone);
+    if (exposed_[i]) {
+        if (SceneObject* o = bones_[i].TryGet()) {
+            // Its transform is the truth: someone may have moved it since the animation.
+            o->transform.SetLocalRotation(o->transform.LocalRotation() * turn);
+            pose_[i].rotation = o->transform.LocalRotation();
+            return;
+        }
+    }
+    pose_[i].rotation = (pose_[i].rotation * turn).Normalized();
+}
+
+void AnimationController::Expose(Transform& bone) {
+    const int i = BoneIndex(bone.Object());
+    if (i >= 0) ExposeBone(static_cast<std::size_t>(i));
+}
+
+void AnimationController::ExposeBone(std::size_t bone) {
+    // Its world pose is read through its ancestors: they are written from now on too.
+    const std::vector<int>& parents = library_->skeleton.parents;
+    for (auto i = static_cast<int>(bone); i >= 0 && !exposed_[static_cast<std::size_t>(i)];
+         i = parents[static_cast<std::size_t>(i)]) {
+        const auto at = static_cast<std::size_t>(i);
+        exposed_[at] = 1;
+        if (SceneObject* o = bones_[at].TryGet())
+            o->transform.SetLocalPoseUnit(pose_[at].position, pose_[at].rotation, pose_[at].scale);
     }
 }
 
 std::span<const Matrix4> AnimationController::SkinningMatrices() {
     if (!library_) return {};
     const Skeleton& s = library_->skeleton;
+    std::vector<Matrix4>& world = system_->WorldScratch(bones_.size());
+    // Each bone's world matrix in the order and the arithmetic of `Transform`'s own, from its parent's, so that a
+    // matrix is the same whether it comes from the pose here or from an exposed bone's transform.
+    // A bone that is gone leaves a matrix that no joint reads.
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        const int parent = s.parents[i];
+        if (exposed_[i] || parent < 0) {
+            const SceneObject* bone = bones_[i].TryGet();
+            if (!bone) continue;
+            if (exposed_[i]) {
+                world[i] = bone->transform.LocalToWorld();
+                continue;
+            }
+            const BonePose& p = pose_[i];
+            const Transform* above = bone->transform.Parent();
+            const Matrix4 local = Matrix4::TRS(p.position, p.rotation, p.scale);
+            world[i] = above ? above->LocalToWorld() * local : local;
+            continue;
+        }
+        const BonePose& p = pose_[i];
+        world[i] = world[static_cast<std::size_t>(parent)] * Matrix4::TRS(p.position, p.rotation, p.scale);
+    }
     for (std::size_t j = 0; j < s.joints.size(); ++j) {
-        const SceneObject* bone = bones_[static_cast<std::size_t>(s.joints[j])].TryGet();
-        skinning_[j] = bone ? bone->transform.LocalToWorld() * s.inverseBindMatrices[j] : s.inverseBindMatrices[j];
+        const auto bone = static_cast<std::size_t>(s.joints[j]);
+        skinning_[j] = bones_[bone].TryGet() ? world[bone] * s.inverseBindMatrices[j] : s.inverseBindMatrices[j];
     }
     return skinning_;
 }

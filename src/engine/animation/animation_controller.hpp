@@ -3,14 +3,22 @@
 //
 // Once a frame, after `OnFrame` and before `OnLateFrame`, the controller advances layer 0 of its graph (the only
 // layer), takes the transitions whose conditions hold, samples the current state's clip (cross-faded into the next
-// one's during a transition) and writes the local pose of every bone of the skeleton, animated or not. Late-frame
-// bends therefore lie on top of this frame's animation and never add up from frame to frame. The object itself is
-// never moved: there is no root motion. While the controller is disabled nothing advances and no bone is written.
+// one's during a transition) into the local pose of every bone of the skeleton, animated or not. Late-frame bends
+// turn that pose (`TurnBone`) and therefore lie on top of this frame's animation and never add up from frame to
+// frame. The object itself is never moved: there is no root motion. While the controller is disabled nothing
+// advances and the pose holds.
+//
+// The pose lives in the controller's flat arrays, and the skinning matrices are built from them. A bone's
+// `Transform` is written only once it is exposed: when something is attached to it (a child that is not a bone, a
+// component), or when a caller that reads or moves it calls `Transform::Expose` first; its ancestors are exposed
+// with it. An exposed bone is written with every pose and every turn, so that whoever reads it between the
+// animation and the bends sees what is there at that moment, and its own `Transform` is what the skin reads.
 //
 // Bones are the objects below this one at the skeleton's paths, found when the controller is created; a missing
 // bone, clip or graph gets one log line and is left out. Normalised time counts cycles of the state's clip: it keeps
 // growing past 1 while the state plays. Playback `speed` scales time, cross-fades included.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,8 +29,11 @@
 #include "engine/animation/animation_library.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/fields.hpp"
+#include "engine/scene/transform.hpp"
 
 namespace engine {
+
+class AnimationSystem;
 
 /// The controller's parameters, as `print` shows them: name to value.
 struct AnimationParameters {
@@ -33,7 +44,7 @@ struct Codec<AnimationParameters> {
     static const FieldCodec& Get();
 };
 
-class AnimationController final : public Component {
+class AnimationController final : public Component, public PoseSource {
 public:
     /// The content name of the graph ("Rap" for "animation/Rap.json").
     std::string controller;
@@ -78,9 +89,19 @@ public:
 
     /// The skeleton it plays on; null without a model.
     const Skeleton* GetSkeleton() const { return library_ ? &library_->skeleton : nullptr; }
-    /// For each joint of the skin, its bone's world matrix times its inverse bind matrix, from the bones as they
-    /// stand now (bends included). A joint whose bone is missing keeps the inverse bind matrix alone.
+    /// For each joint of the skin, its bone's world matrix times its inverse bind matrix, from the pose as it
+    /// stands now (bends included). A joint whose bone is missing keeps the inverse bind matrix alone.
     std::span<const Matrix4> SkinningMatrices();
+
+    /// Every bone's pose local to its parent, by the skeleton's order: this frame's animation and the turns since.
+    std::span<const BonePose> LocalPose() const { return pose_; }
+    /// The index of the bone at that object, or -1 when it is none of this controller's bones.
+    int BoneIndex(const SceneObject& bone) const;
+    /// Turns a bone about its own axes on top of the pose: its rotation becomes rotation * turn, normalised.
+    void TurnBone(int bone, Quaternion turn);
+    /// Whether the bone's `Transform` is written with the pose.
+    bool IsExposed(int bone) const { return exposed_[static_cast<std::size_t>(bone)] != 0; }
+    void Expose(Transform& bone) override;
 
     /// Advances by `seconds` of game time and writes the pose; the engine calls it once a frame.
     void Advance(float seconds);
@@ -103,6 +124,7 @@ private:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     StateInfo Info(const Playing& p) const;
     bool Holds(const GraphTransition& t) const;
@@ -110,12 +132,16 @@ private:
     float Rate(int state) const;
     void SamplePose(const Playing& p, std::span<BonePose> pose) const;
     void WriteBones();
+    void BindBones();
+    void ExposeBone(std::size_t bone);
 
+    AnimationSystem* system_ = nullptr;
     std::shared_ptr<AnimationGraph> graph_;
     std::shared_ptr<AnimationLibrary> library_;
     std::vector<int> clipOfState_;  // -1: no clip
     std::vector<float> values_;
     std::vector<Ref<SceneObject>> bones_;
+    std::vector<std::uint8_t> exposed_;  // by bone: its transform is written with the pose
     std::vector<BonePose> pose_, blend_;
     std::vector<Matrix4> skinning_;
     Playing current_, next_;

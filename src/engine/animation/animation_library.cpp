@@ -283,15 +283,6 @@ Decoded DecodeAnimationLibrary(const std::vector<unsigned char>& bytes, const st
         if (!ReadClip(model, i, boneOfNode, clip, error)) return {nullptr, error};
         library->clips.push_back(std::move(clip));
     }
-    Skeleton& s = library->skeleton;
-    for (const BonePose& p : s.bindPose) s.unscaled = s.unscaled && p.scale == Vector3::One();
-    for (const AnimationClip& c : library->clips)
-        for (const Track& t : c.tracks)
-            if (t.property == TrackProperty::Scale)
-                for (std::uint32_t k = 0; k < t.count; ++k) {
-                    const float* v = c.values.data() + 4 * static_cast<std::size_t>(t.first + k);
-                    s.unscaled = s.unscaled && v[0] == 1 && v[1] == 1 && v[2] == 1;
-                }
     return {library, ""};
 }
 

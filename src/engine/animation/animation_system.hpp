@@ -29,9 +29,16 @@ private:
     void Add(AnimationController& c) { playing_.push_back(&c); }
     void Remove(AnimationController& c) { std::erase(playing_, &c); }
     void AdvanceAll();
+    /// Room for one skeleton's world matrices while a controller builds its skin: one for all, as only one builds
+    /// at a time, so that each controller's own state stays small.
+    std::vector<Matrix4>& WorldScratch(std::size_t bones) {
+        if (worldScratch_.size() < bones) worldScratch_.resize(bones);
+        return worldScratch_;
+    }
 
     Engine& engine_;
     std::vector<AnimationController*> playing_;
+    std::vector<Matrix4> worldScratch_;
 };
 
 }  // namespace engine

@@ -81,28 +81,4 @@ void BlendPoses(std::span<BonePose> from, std::span<const BonePose> to, float we
     }
 }
 
-void ModelPose(const Skeleton& skeleton, std::span<const BonePose> local, std::span<BonePose> model) {
-    const std::size_t n = std::min({local.size(), model.size(), skeleton.parents.size()});
-    const int* parents = skeleton.parents.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const int p = parents[i];
-        if (p < 0) {
-            model[i] = local[i];
-            continue;
-        }
-        const BonePose& above = model[static_cast<std::size_t>(p)];
-        const BonePose& own = local[i];
-        BonePose& out = model[i];
-        out.rotation = above.rotation * own.rotation;
-        if (skeleton.unscaled) {
-            out.position = above.position + above.rotation * own.position;
-            out.scale = Vector3::One();
-        } else {
-            // Exact for the even scales that skeletons use; uneven ones skew no further than a transform does.
-            out.position = above.position + above.rotation * Scale(above.scale, own.position);
-            out.scale = Scale(above.scale, own.scale);
-        }
-    }
-}
-
 }  // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
 // Skeletons, clips and poses as flat arrays: the shared, read-only data that every animated instance samples.
 //
-// A skeleton lists its bones parents first. A pose is one `BonePose` per bone, local to its parent; a model pose
-// is the same relative to the skeleton's root. Clips hold one track per animated property of a bone, with their
-// keys in one array of times and one of values; a track whose keys are evenly spaced is sampled without a search.
+// A skeleton lists its bones parents first. A pose is one `BonePose` per bone, local to its parent. Clips hold one
+// track per animated property of a bone, with their keys in one array of times and one of values; a track whose keys
+// are evenly spaced is sampled without a search.
 
 #include <cstdint>
 #include <span>
@@ -29,8 +29,6 @@ struct Skeleton {
     /// The bones that deform a mesh, in the mesh's order, and each one's inverse bind matrix.
     std::vector<int> joints;
     std::vector<Matrix4> inverseBindMatrices;
-    /// No bone is ever scaled: model poses can skip scale.
-    bool unscaled = true;
 
     int BoneCount() const { return static_cast<int>(parents.size()); }
     int Find(std::string_view path) const;
@@ -61,7 +59,5 @@ struct AnimationClip {
 
 /// `to` blended into `from` by `weight` in [0, 1], into `from`.
 void BlendPoses(std::span<BonePose> from, std::span<const BonePose> to, float weight);
-/// Each bone relative to the skeleton's root, from the local pose.
-void ModelPose(const Skeleton& skeleton, std::span<const BonePose> local, std::span<BonePose> model);
 
 }  // namespace engine

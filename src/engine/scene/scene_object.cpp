@@ -55,6 +55,7 @@ void SceneObject::AfterReparent() {
 }
 
 void SceneObject::Attach(Component& c, const ComponentType* type) {
+    transform.Expose();  // a component may read its object's pose
     c.object_ = this;
     c.classId_ = ComponentClassId(typeid(c));
     c.type_ = type ? type : engine_.Types().Find(std::type_index(typeid(c)));

@@ -332,6 +332,7 @@ json WriteTree(const SceneObject& o, const SceneObject& root) {
     if (o.layer != 0) entry["layer"] = o.layer;
     WriteContext ctx(&root);
     ctx.holder = &o;
+    o.transform.Expose();  // a copy of a live dinosaur takes its bones as they stand
     const Vector3 p = o.transform.LocalPosition(), s = o.transform.LocalScale();
     const Quaternion r = o.transform.LocalRotation();
     Codec<Vector3>::Get().Write(entry["position"], &p, ctx);

@@ -52,6 +52,13 @@ void Transform::SetLocalPose(Vector3 p, Quaternion q, Vector3 s) {
     MarkMoved();
 }
 
+void Transform::SetLocalPoseUnit(Vector3 p, Quaternion unit, Vector3 s) {
+    localPosition_ = p;
+    localRotation_ = unit;
+    localScale_ = s;
+    MarkMoved();
+}
+
 Vector3 Transform::Position() const {
     Refresh();
     return position_;
@@ -130,6 +137,9 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return;
     for (Transform* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a loop
+    // Both poses are read below, and a bone's child needs its bone written from now on.
+    Expose();
+    if (parent) parent->Expose();
     const Vector3 position = Position();
     const Quaternion rotation = Rotation();
     const Vector3 scale = LossyScale();
@@ -154,6 +164,12 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
 }
 
 Transform* Transform::Find(std::string_view path) const {
+    Transform* found = FindUnexposed(path);
+    if (found) found->Expose();
+    return found;
+}
+
+Transform* Transform::FindUnexposed(std::string_view path) const {
     const Transform* t = this;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');

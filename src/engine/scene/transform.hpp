@@ -24,6 +24,17 @@ protected:
     ~TransformWatcher() = default;
 };
 
+/// What holds the pose of a transform somewhere else (an animation's bones, in flat arrays) and writes it into the
+/// transform only once the transform is exposed.
+class PoseSource {
+public:
+    /// `transform` is read, moved by hand or has something attached from now on: write it now and with every pose.
+    virtual void Expose(Transform& transform) = 0;
+
+protected:
+    ~PoseSource() = default;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
@@ -41,6 +52,8 @@ public:
     void SetLocalScale(Vector3 s);
     /// All three at once, with one notice of the move: what an animation writes into each bone every frame.
     void SetLocalPose(Vector3 p, Quaternion q, Vector3 s);
+    /// As `SetLocalPose`, with a rotation already of unit length, kept as it stands.
+    void SetLocalPoseUnit(Vector3 p, Quaternion unit, Vector3 s);
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 Position() const;
@@ -75,8 +88,11 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     /// Indexes stay stable until destroyed children are freed at the end of the frame.
     Transform& GetChild(int index) const { return *children_[static_cast<std::size_t>(index)]; }
-    /// A descendant by a '/'-separated path of names; null when there is none.
+    /// A descendant by a '/'-separated path of names; null when there is none. A bone found so is exposed: whoever
+    /// looks one up reads or moves it.
     Transform* Find(std::string_view path) const;
+    /// As `Find`, leaving a bone posed elsewhere unexposed: for whoever poses the bones it finds.
+    Transform* FindUnexposed(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
     /// One watcher at most, told when the pose or an ancestor's changes after the world pose was last read; null
@@ -88,6 +104,17 @@ public:
     }
     TransformWatcher* Watcher() const { return watcher_; }
     std::uint32_t WatchKey() const { return watchKey_; }
+
+    /// The source of this transform's pose while it is a bone posed elsewhere; null stops it. The source clears
+    /// it before it goes.
+    void SetPoseSource(PoseSource* source) { poseSource_ = source; }
+    PoseSource* GetPoseSource() const { return poseSource_; }
+    /// Brings a bone posed elsewhere up to date, and keeps it so from now on. Whoever reads or moves a bone by hand
+    /// calls it first; attaching a child or a component calls it. Const as the world pose's cache is: what it
+    /// writes is what the transform already stands for.
+    void Expose() const {
+        if (poseSource_) poseSource_->Expose(const_cast<Transform&>(*this));
+    }
 
 private:
     void MarkMoved();
@@ -104,6 +131,7 @@ private:
     mutable bool dirty_ = true;  // if set here, it is set on every descendant too
     TransformWatcher* watcher_ = nullptr;
     std::uint32_t watchKey_ = 0;
+    PoseSource* poseSource_ = nullptr;
     mutable Vector3 position_;
     mutable Quaternion rotation_;
     mutable Vector3 scale_ = Vector3::One();

@@ -328,6 +328,30 @@ TEST_F(AnimationTest, SkinningMatricesFollowTheBentBones) {
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(skin[2].m[k], neck.m[k], 1e-5f) << k;
 }
 
+// The pose lives in the controller: its skin must be the one the bones' own transforms give, to the bit, whether a
+// bone is exposed before the turns, after them or never; and what hangs from a bone sees it where the skin has it.
+TEST_F(AnimationTest, ThePoseSkinsAsTheBonesWouldAndIsWrittenWhereItIsRead) {
+    AnimationController& c = Dino();
+    c.SetInteger("State", 1);
+    Frames(9);  // in the walk, its root moving and its spine swaying
+    const int spine = c.BoneIndex(c.Object().transform.FindUnexposed("Rap/root/spine0")->Object());
+    ASSERT_GE(spine, 0);
+    EXPECT_FALSE(c.IsExposed(spine)) << "nothing reads the spine yet";
+    c.TurnBone(spine, Quaternion::Euler(0, 0, 10));
+    std::vector<Matrix4> fromPose(c.SkinningMatrices().begin(), c.SkinningMatrices().end());
+
+    // Hanging something from the neck exposes it, and the spine above it, as they stand now: after the turn.
+    SceneObject& rider = engine_->CreateObject("Rider");
+    rider.transform.SetParent(c.Object().transform.FindUnexposed("Rap/root/spine0/neck"), false);
+    EXPECT_TRUE(c.IsExposed(spine));
+    const std::span<const Matrix4> fromBones = c.SkinningMatrices();
+    ASSERT_EQ(fromBones.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j)
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(fromBones[j].m[k], fromPose[j].m[k]) << j << " " << k;
+    const Matrix4& neck = rider.transform.LocalToWorld();
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(neck.m[k], fromBones[2].m[k]) << k;
+}
+
 TEST(Curve, KeysWithFlatTangentsEaseBetweenThemAndHoldBeyond) {
     const AnimationCurve slope({{-90, 1}, {0, 1}, {90, 0}});
     // Between the last two keys: 1 - (3s² - 2s³), s the share of the span.
