@@ -13,10 +13,11 @@ dinosaurs=$(python3 - "$content" <<'P'
 import glob, json, os, sys
 for scene in sorted(glob.glob(os.path.join(sys.argv[1], "scenes/Park_*.json"))):
     root = json.load(open(scene))["objects"][0]
-    for child in root["children"]:
+    content = root["children"][0]
+    for child in content["children"]:
         if "template" in child:
             name = json.load(open(os.path.join(sys.argv[1], "templates", child["template"] + ".json")))["name"]
-            print("/%s/%s" % (root["name"], name))
+            print("/%s/%s/%s" % (root["name"], content["name"], name))
 P
 )
 # A script that runs MOVES (a function of the tracking function), first to find the cells active all through each
@@ -95,9 +96,8 @@ for minute, (begin, end) in enumerate(zip(starts, starts[1:])):
             corner = [math.floor(p["position"][k] / 200) * 200 for k in (0, 2)]
             x, y, z = d["position"]
             below = y - ground(cell, x - corner[0], z - corner[1])
-            # The walkers that ease onto the ground lag it by a few centimetres on a slope, and a capsule lifted off
-            # a bump stands over it for a frame or two.
-            assert abs(below) < 0.15, (where, "off its ground by", below, "at", d["time"])
+            # The walkers that ease onto the ground lag it by a few centimetres over a crest.
+            assert abs(below) < 0.1, (where, "off its ground by", below, "at", d["time"])
     assert tracked >= 8, ("minute %d: too few dinosaurs in the block" % minute, tracked)
 '
 
