@@ -198,20 +198,8 @@ Drawn MostTurnDrawn(const Species& s, bool look) {
             {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
     t.content.Write("animation/" + prefix + ".json", graph.dump());
 
-    engine::Engine& e = t.Make({.contentRoots = {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR}});
-    engine::ComponentTypes& types = e.Types();
-    engine::RegisterPhysicsComponents(types);
-    engine::RegisterAnimationComponents(types);
-    engine::RegisterGraphicsComponents(types);
-    engine::RegisterSkinnedMeshComponents(types);
-    engine::RegisterAudioComponents(types);
-    engine::RegisterGraphicsLoaders(e.GetResources());
-    engine::RegisterAudioLoaders(e.GetResources());
-    RegisterDinosaurComponents(types);
-    engine::SceneObject& ground = e.CreateObject("Ground");
-    ground.layer = 8;
-    ground.transform.SetPosition({0, -5, 0});
-    ground.AddComponent<engine::BoxCollider>().size = {1000, 10, 1000};
+    engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
+    engine::RegisterGraphicsLoaders(e.GetResources());  // the skins
     engine::SceneObject* dino = e.InstantiateTemplate("dinosaurs/" + prefix);
     if (!dino) return {1e9f, "no template"};
     dino->GetComponent<SpeciesController>()->AI = !look;
