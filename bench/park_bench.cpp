@@ -87,7 +87,9 @@ int main() {
             }
             root->tag = "Untagged";
             root->transform.SetPosition({200.0f * static_cast<float>(c - 2), 0, 200.0f * static_cast<float>(r - 2)});
-            tiles[r][c] = root->transform.Find("Ground")->Object().GetComponent<engine::Terrain>();
+            engine::Transform& content = *root->transform.Find("Content");
+            content.Object().SetActive(true);  // shown once in place, as the cell's loader shows it
+            tiles[r][c] = content.Find("Ground")->Object().GetComponent<engine::Terrain>();
         }
     engine::SceneObject& cam = e.CreateObject("Camera");
     cam.tag = "MainCamera";

@@ -21,6 +21,7 @@
 #include "dinosaurs/species/sitting_walkers.hpp"
 #include "dinosaurs/species/two_stance_walkers.hpp"
 #include "engine/animation/animation_system.hpp"
+#include "engine/graphics/assets.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace dinosaurs::testing {
@@ -171,6 +172,117 @@ void ExpectFadesEndBeforeTheFirstCue(const Species& s) {
             << "the fade into " << into.name << " (" << t.duration << " s of a " << seconds
             << " s clip) passes its cue on step " << cue->second;
     }
+}
+
+/// The most that any tail or neck bone of a species is drawn turned from its rest, against the bone that carries its
+/// chain: its stand-in model and shipped template, each state of its shipped graph played through a cycle, and the
+/// controller's bends on top. With `look`, the player holds the right button and moves the mouse to each corner of
+/// the look in turn; the answer is then less what the look's limits allow that bone (along its chain, each bent bone
+/// turned by at most the sum of its Euler angles at those limits). The rest is the model's own, as it stands when the
+/// dinosaur is made; every state is entered from any other by a graph parameter of the test's own, "Shown".
+struct Drawn {
+    float most = 0;  ///< degrees
+    std::string where;
+};
+Drawn MostTurnDrawn(const Species& s, bool look) {
+    testing_support::TestEngine t;
+    const std::string prefix(s.prefix);
+    nlohmann::json graph = nlohmann::json::parse(
+        std::ifstream(std::string(VELMORA_CONTENT_DIR) + "/animation/" + prefix + ".json"), nullptr, false);
+    if (graph.is_discarded()) return {1e9f, "no graph"};
+    graph["parameters"]["Shown"] = "int";
+    graph["transitions"] = nlohmann::json::array();
+    const std::size_t states = graph["states"].size();
+    for (std::size_t i = 0; i < states; ++i)
+        graph["transitions"].push_back(
+            {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
+    t.content.Write("animation/" + prefix + ".json", graph.dump());
+
+    engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
+    engine::RegisterGraphicsLoaders(e.GetResources());  // the skins
+    engine::SceneObject* dino = e.InstantiateTemplate("dinosaurs/" + prefix);
+    if (!dino) return {1e9f, "no template"};
+    dino->GetComponent<SpeciesController>()->AI = !look;
+    engine::Transform& top = *dino->transform.Find(prefix);
+
+    // Each tail and neck bone with the bone that carries its chain, their rest rotations, and what the look allows it.
+    struct Chained {
+        engine::Transform* bone;
+        engine::Transform* base;
+        engine::Quaternion rest, baseRest;
+        float allowed = 0;
+    };
+    std::map<const engine::Transform*, float> bent;  // degrees the look may turn a bone by, at most
+    const Posture& p = s.posture;
+    const float pitch = std::max(-p.pitchMin, p.pitchMax), yaw = std::max(-p.yawMin, p.yawMax);
+    // The mouse moves a unit a physics step, four steps a frame at most; a roll taken before the clamp has that
+    // frame's motion on top of the limits.
+    const float over = p.rollBeforeClamp ? 4 * s.controls.lookGain : 0;
+    const float roll = p.rollDivisor == 0 ? 0 : (pitch + over) * (yaw + over) / std::abs(p.rollDivisor);
+    auto at = [&](const Mix& m) { return std::abs(m.p) * pitch + std::abs(m.y) * yaw + std::abs(m.r) * roll; };
+    for (const Bend& b : p.bends)
+        for (const std::string& path : b.bones)
+            if (const engine::Transform* bone = top.Find(path)) bent[bone] += at(b.x) + at(b.y) + at(b.z);
+    std::vector<Chained> chained;
+    std::function<void(engine::Transform&)> walk = [&](engine::Transform& o) {
+        for (const std::string_view chain : {"tail", "neck"}) {
+            const std::string& name = o.Object().name;
+            if (name.rfind(chain, 0) != 0 || name.find_first_not_of("0123456789", chain.size()) != std::string::npos)
+                continue;
+            Chained c{&o, o.Parent(), o.Rotation(), {}};
+            for (engine::Transform* up = &o; up->Object().name.rfind(chain, 0) == 0; up = up->Parent()) {
+                c.allowed += look && bent.contains(up) ? bent.at(up) : 0;
+                c.base = up->Parent();
+            }
+            c.baseRest = c.base->Rotation();
+            chained.push_back(c);
+        }
+        for (int i = 0; i < o.ChildCount(); ++i) walk(o.GetChild(i));
+    };
+    walk(top);
+    if (chained.empty()) return {1e9f, "no tail or neck"};
+
+    engine::Input& input = e.Get<engine::Input>();
+    if (look) input.SetHeldKeys({KeyCode::Mouse1});
+    auto& anim = *dino->GetComponent<engine::AnimationController>();
+    Drawn drawn;
+    for (std::size_t i = 0; i < states; ++i) {
+        anim.SetInteger("Shown", static_cast<int>(i) + 1);
+        const std::string name = graph["states"][i]["name"];
+        // A cycle in steps of a fifteenth of a second, or four seconds of it.
+        for (int step = 0; step < 60; ++step) {
+            if (const int corner = step / 8 % 4; look) {
+                input.SetAxis("Mouse X", corner & 1 ? 1.0f : -1.0f);
+                input.SetAxis("Mouse Y", corner & 2 ? 1.0f : -1.0f);
+            }
+            const float before = anim.CurrentState().normalizedTime;
+            e.RunFrame(1.0f / 15);
+            if (anim.CurrentState().name != name) continue;
+            for (const Chained& c : chained) {
+                const engine::Quaternion turn = c.bone->Rotation() * c.rest.Inverse();
+                const engine::Quaternion baseTurn = c.base->Rotation() * c.baseRest.Inverse();
+                const engine::Quaternion rel = baseTurn.Inverse() * turn;
+                const float degrees = 2 * std::acos(std::min(1.0f, std::abs(rel.w))) * 180 / 3.14159265f - c.allowed;
+                if (degrees > drawn.most) drawn = {degrees, name + " " + c.bone->Object().name};
+            }
+            if (before > 1) break;
+        }
+    }
+    return drawn;
+}
+
+// A tail carried straight up shows its open end; a neck thrown back its inside. The clips keep both within 60 degrees
+// of their rest against the body, and whatever the controller bends on top of them stays within the look's limits:
+// no species, in no state, draws one further, whether the player looks about or not.
+TEST_F(AllSpecies, NoTailOrNeckIsDrawnFarFromItsRestInAnyState) {
+    constexpr float kMost = 60;  // degrees, as the stand-in clips keep to
+    for (const Species* s :
+         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
+          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
+        for (const bool look : {false, true}) {
+            const Drawn d = MostTurnDrawn(*s, look);
+            EXPECT_LT(d.most, kMost) << s->prefix << (look ? ", looking about: " : ": ") << d.where;
+        }
 }
 
 TEST_F(AllSpecies, EveryFadeEndsBeforeTheFirstCueOfTheStateItEnters) {

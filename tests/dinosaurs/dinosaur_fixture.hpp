@@ -38,6 +38,24 @@ using engine::Vector3;
 
 inline constexpr float kStep = 0.02f;  // one physics step a frame
 
+/// Makes the engine over `roots` with what a dinosaur needs, and a wide flat ground on layer 8 with its top at 0.
+inline engine::Engine& StartOnFlatGround(testing_support::TestEngine& env, std::vector<std::string> roots) {
+    engine::Engine& e = env.Make({.contentRoots = std::move(roots)});
+    engine::ComponentTypes& types = e.Types();
+    engine::RegisterPhysicsComponents(types);
+    engine::RegisterAnimationComponents(types);
+    engine::RegisterGraphicsComponents(types);
+    engine::RegisterSkinnedMeshComponents(types);
+    engine::RegisterAudioComponents(types);
+    engine::RegisterAudioLoaders(e.GetResources());
+    RegisterDinosaurComponents(types);
+    engine::SceneObject& ground = e.CreateObject("Ground");
+    ground.layer = 8;
+    ground.transform.SetPosition({0, -5, 0});
+    ground.AddComponent<engine::BoxCollider>().size = {1000, 10, 1000};
+    return e;
+}
+
 class DinosaurTest : public ::testing::Test, public testing_support::FrameRunner {
 public:
     /// Makes the engine, the ground and one dinosaur of type T (`rap_cs`), standing at `at`.
@@ -158,21 +176,7 @@ public:
     std::set<std::string> written_;
 
 private:
-    void Start() {
-        engine::Engine& e = env_->Make({.contentRoots = {VELMORA_CONTENT_DIR}});
-        engine::ComponentTypes& types = e.Types();
-        engine::RegisterPhysicsComponents(types);
-        engine::RegisterAnimationComponents(types);
-        engine::RegisterGraphicsComponents(types);
-        engine::RegisterSkinnedMeshComponents(types);
-        engine::RegisterAudioComponents(types);
-        engine::RegisterAudioLoaders(e.GetResources());
-        RegisterDinosaurComponents(types);
-        engine::SceneObject& ground = e.CreateObject("Ground");
-        ground.layer = 8;
-        ground.transform.SetPosition({0, -5, 0});
-        ground.AddComponent<engine::BoxCollider>().size = {1000, 10, 1000};
-    }
+    void Start() { StartOnFlatGround(*env_, {VELMORA_CONTENT_DIR}); }
 
     /// Every bone path of the table, as a tree of names.
     static std::vector<std::string> Paths(const Species& s) {

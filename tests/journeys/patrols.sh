@@ -13,19 +13,20 @@ dinosaurs=$(python3 - "$content" <<'P'
 import glob, json, os, sys
 for scene in sorted(glob.glob(os.path.join(sys.argv[1], "scenes/Park_*.json"))):
     root = json.load(open(scene))["objects"][0]
-    for child in root["children"]:
+    content = root["children"][0]
+    for child in content["children"]:
         if "template" in child:
             name = json.load(open(os.path.join(sys.argv[1], "templates", child["template"] + ".json")))["name"]
-            print("/%s/%s" % (root["name"], name))
+            print("/%s/%s/%s" % (root["name"], content["name"], name))
 P
 )
 # A script that runs MOVES (a function of the tracking function), first to find the cells active all through each
 # tracked minute, then again from the same fresh start, the same run frame for frame, printing the animals of those
 # cells once a second.
-survey() {  # survey MINUTE: the roots at the minute's start and end
-    echo "print"
+survey() {  # survey MINUTE: the roots at the minute's start and end, each after the world
+    printf 'print /World\nprint\n'
     for i in $(seq 1 60); do echo "wait 1"; done
-    echo "print"
+    printf 'print /World\nprint\n'
 }
 track() {  # track MINUTE: the world, the roots, then the animals of that minute's cells and their first points
     echo "print /World"
@@ -43,7 +44,8 @@ tour() {  # tour NAME MOVES SCENE: plays MOVES in SCENE twice, as above, each ti
     "$moves" survey | play "$name-survey" --scene "$scene" --data-dir "$work/$name-survey"
     python3 - "$work/$name-survey.out" > "$work/$name.cells" <<'P'
 import json, sys
-roots = [l["roots"] for l in map(json.loads, filter(lambda l: l.startswith("{"), open(sys.argv[1]))) if "roots" in l]
+lines = [json.loads(l) for l in open(sys.argv[1]) if l.startswith("{")]
+roots = [l["roots"] for before, l in zip(lines, lines[1:]) if before.get("name") == "World"]
 for minute, (first, last) in enumerate(zip(roots[::2], roots[1::2])):
     active = lambda rs: {r["name"] for r in rs if r["active"] and r["name"].startswith("Park_")}
     for cell in sorted(active(first) & active(last)):
@@ -52,7 +54,7 @@ P
     "$moves" track | play "$name" --scene "$scene" --data-dir "$work/$name"
 }
 
-# For each tracked minute (each begins with a print of the roots): the dinosaurs active all the way through.
+# For each tracked minute (each begins with a print of the world): the dinosaurs active all the way through.
 patrols='
 import math, os
 from collections import defaultdict
@@ -70,10 +72,10 @@ def ground(cell, x, z):
     # Each square of samples is two triangles, split as the ground collider splits it.
     t = a + (b - a) * fu + (c - a) * fv if fu + fv <= 1 else d + (c - d) * (1 - fu) + (b - d) * (1 - fv)
     return -10 + size[1] * t
-starts = [i for i, l in enumerate(lines) if "roots" in l] + [len(lines)]
+starts = [i for i, l in enumerate(lines) if l.get("name") == "World"] + [len(lines)]
 for minute, (begin, end) in enumerate(zip(starts, starts[1:])):
     seen = defaultdict(list)
-    tracked_lines = [l for l in lines[begin + 1:end] if l["name"] not in ("World", "Player")]
+    tracked_lines = [l for l in lines[begin + 1:end] if l.get("name") not in (None, "World", "Player")]
     for dino, point in zip(tracked_lines[::2], tracked_lines[1::2]):
         seen[dino["name"]].append((dino, point))
     tracked = 0
@@ -86,6 +88,9 @@ for minute, (begin, end) in enumerate(zip(starts, starts[1:])):
         changes = sum(1 for a, b in zip(visits, visits[1:]) if a != b)
         assert changes >= 2, (where, "reached fewer than two of its points", visits)
         cell = samples[0][0]["components"]["NPCPatrol"]["_patrolPoints"][0].split("/")[1]
+        # A path names the first of the cells of that name: the same animal all minute, or the minute proves nothing.
+        steps = [math.dist(a["position"], b["position"]) for (a, _), (b, _) in zip(samples, samples[1:])]
+        assert max(steps) < 20, (where, "is another animal from one second to the next", max(steps))
         for d, p in samples:
             # The cell lies on the 200 m grid, around its first point.
             corner = [math.floor(p["position"][k] / 200) * 200 for k in (0, 2)]
@@ -95,20 +100,26 @@ for minute, (begin, end) in enumerate(zip(starts, starts[1:])):
             corner = [math.floor(p["position"][k] / 200) * 200 for k in (0, 2)]
             x, y, z = d["position"]
             below = y - ground(cell, x - corner[0], z - corner[1])
-            # The walkers that ease onto the ground lag it by a few centimetres on a slope, and a capsule lifted off
-            # a bump stands over it for a frame or two.
-            assert abs(below) < 0.15, (where, "off its ground by", below, "at", d["time"])
+            # The walkers that ease onto the ground lag it by a few centimetres over a crest.
+            assert abs(below) < 0.1, (where, "off its ground by", below, "at", d["time"])
     assert tracked >= 8, ("minute %d: too few dinosaurs in the block" % minute, tracked)
 '
 
-endless() {  # a minute where it starts; a flight east that shifts the origin; a flight back west over the cells left
+# A flight that notes, every half second, where the player is and which cells stand where.
+fly() {  # fly SECONDS KEYS...
+    local seconds=$1
+    shift
+    echo "hold $*"
+    for i in $(seq 1 "$(python3 -c "print(round($seconds * 2))")"); do printf 'wait 0.5\nlook /Player\nprint\n'; done
+}
+# A minute where it starts; a flight east that shifts the origin; a flight back west over the cells left. The flyer
+# dives to the ground before each tracked minute and stands there, so that its block stands still.
+endless() {
     echo "until active /Canvas/Controls"
     $1 0
-    printf 'hold Space\nwait 6\nhold LeftShift W\nwait 2\nhold Space W\nwait 4.5\nhold W\n'
-    for i in $(seq 1 40); do printf 'wait 0.5\nprint /Player\n'; done
-    printf 'hold\nwait 20\n'
+    fly 6 Space; fly 2 LeftShift W; fly 4.5 Space W; fly 17 W; fly 8 LeftShift; fly 12
     $1 1
-    printf 'hold Space\nwait 3\nhold A\nwait 6\nhold W\nwait 16\nhold\nwait 20\n'
+    fly 3 Space; fly 12 A; fly 16 W; fly 10; fly 8 LeftShift; fly 12
     $1 2
 }
 on_the_ground() {
@@ -119,8 +130,31 @@ on_the_ground() {
 tour endless endless ExploreVelmora
 check endless "$patrols"
 check endless '
-x = [l["position"][0] for l in lines if l.get("name") == "Player"]
-assert any(abs(b - a) > 100 for a, b in zip(x, x[1:])), ("no origin shift before the second minute", x)'
+import math
+# Where each line stands in the world as it was at the start: the origin shifts are where the player jumps.
+shift, last, minutes, shifts, present = [0, 0], None, [], [], []
+for l in lines:
+    if l.get("name") == "World":
+        minutes.append(len(shifts))
+    if l.get("name") == "Player" and "position" in l:
+        if last:
+            for k, axis in ((0, 0), (1, 2)):
+                shift[k] -= round((l["position"][axis] - last[axis]) / 200) * 200
+        last = l["position"]
+    if "roots" in l:
+        shifts.append(tuple(shift))
+        cells = {(math.floor((r["position"][0] + shift[0]) / 200), math.floor((r["position"][2] + shift[1]) / 200))
+                 for r in l["roots"] if r["active"] and r["name"].startswith("Park_")}
+        present.append(cells)
+assert shifts[minutes[1]] != (0, 0), "no origin shift before the second minute"
+# The cells of the last minute, where they lie in the world of the start, and whether each was let go on the way.
+start = [i for i, l in enumerate(lines) if l.get("name") == "World"][2]
+points = [l["position"] for l in lines[start:] if "Path 0" in l.get("name", "")]
+s = shifts[minutes[2]]
+here = {(math.floor((p[0] + s[0]) / 200), math.floor((p[2] + s[1]) / 200)) for p in points}
+way = present[minutes[0]:minutes[2]]
+released = [c for c in here if any(c in a and c not in b for a, b in zip(way, way[1:]))]
+assert released, ("no cell of the last minute was released and loaded again", sorted(here))'
 for park in ExploreVelmoraOld ParkOnFoot; do
     tour "$park" on_the_ground "$park"
     check "$park" "$patrols"

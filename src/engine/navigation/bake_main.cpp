@@ -1,9 +1,9 @@
 // The build's baker of navigation meshes: velmora_navbake CONTENT OUT SCENE...
 //
 // Loads each scene with the engine's own shape and terrain types, bakes the walkable surface of its solid boxes and
-// terrain colliders, in the space of the object that carries the scene's `NavMeshSurface` (the world's without one),
-// and writes it to OUT/navmesh/SCENE.navmesh, where that surface finds it. Terrain tiles are read from CONTENT, then
-// OUT.
+// terrain colliders, in the space of the object that carries the scene's `NavMeshSurface` (the world's without one)
+// and with that object's children shown, and writes it to OUT/navmesh/SCENE.navmesh, where that surface finds it.
+// Terrain tiles are read from CONTENT, then OUT.
 
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto* surface = engine.FindObjectOfType<engine::NavMeshSurface>();
+        // A streamed cell keeps its content under an inactive child until the cell is in place: baked as it is shown.
+        if (surface)
+            for (int c = 0; c < surface->Object().transform.ChildCount(); ++c)
+                surface->Object().transform.GetChild(c).Object().SetActive(true);
         const engine::BakedNavMesh baked =
             engine::BakeNavMesh(engine::CollectNavGeometry(engine, surface ? &surface->Object().transform : nullptr));
         if (baked.data.empty()) {
