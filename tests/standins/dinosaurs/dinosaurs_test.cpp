@@ -341,16 +341,24 @@ TEST(StandinDinosaurs, EveryStateTheControllersNameHasAClipOfThatName) {
     }
 }
 
-/// Samples a clip's key by plain forward kinematics over the file's nodes.
+/// Samples a clip's key by plain forward kinematics over the file's nodes. Each key's world matrices are worked out
+/// once, the first time a bone of it is asked for: the tests ask for every bone of every key of every clip.
 class Sampler {
 public:
-    Sampler(const tinygltf::Model& m, const std::string& clip) : m_(m) {
-        for (int i = 0; i < static_cast<int>(m.nodes.size()); ++i)
-            for (int c : m.nodes[i].children) parent_[c] = i;
+    Sampler(const tinygltf::Model& m, const std::string& clip) : m_(m), parent_(m.nodes.size(), -1) {
+        for (int i = 0; i < static_cast<int>(m.nodes.size()); ++i) {
+            index_[m.nodes[i].name] = i;  // the last of a name, as a search from the front would find it
+            for (int c : m.nodes[i].children) parent_[static_cast<std::size_t>(c)] = i;
+        }
         for (const tinygltf::Animation& a : m.animations)
             if (a.name == clip) anim_ = &a;
         EXPECT_NE(anim_, nullptr) << clip;
-        if (anim_) times_ = Floats(anim_->samplers[0].input);
+        if (!anim_) return;
+        times_ = Floats(anim_->samplers[0].input);
+        for (const tinygltf::AnimationSampler& sampler : anim_->samplers) outputs_.push_back(Floats(sampler.output));
+        channels_.resize(m.nodes.size());
+        for (const tinygltf::AnimationChannel& c : anim_->channels)
+            if (c.target_node >= 0) channels_[static_cast<std::size_t>(c.target_node)].push_back(&c);
     }
     const std::vector<float>& Times() const { return times_; }
 
@@ -371,11 +379,22 @@ private:
     static constexpr std::size_t kRest = SIZE_MAX;
 
     glm::mat4 World(const std::string& nodeName, std::size_t key) const {
-        int node = -1;
-        for (int i = 0; i < static_cast<int>(m_.nodes.size()); ++i)
-            if (m_.nodes[i].name == nodeName) node = i;
-        glm::mat4 world(1);
-        for (int n = node; n >= 0; n = parent_.count(n) ? parent_.at(n) : -1) world = Local(n, key) * world;
+        const auto found = index_.find(nodeName);
+        if (found == index_.end()) return glm::mat4(1);
+        std::vector<glm::mat4>& pose = poses_[key];
+        if (pose.empty()) {
+            pose.assign(m_.nodes.size(), glm::mat4(0));
+            for (std::size_t n = 0; n < pose.size(); ++n) Place(pose, static_cast<int>(n), key);
+        }
+        return pose[static_cast<std::size_t>(found->second)];
+    }
+
+    // A node's world matrix, from its parent's once that one is placed; a zero matrix marks one not yet placed.
+    const glm::mat4& Place(std::vector<glm::mat4>& pose, int node, std::size_t key) const {
+        glm::mat4& world = pose[static_cast<std::size_t>(node)];
+        if (world[3][3] != 0) return world;
+        const int parent = parent_[static_cast<std::size_t>(node)];
+        world = (parent >= 0 ? Place(pose, parent, key) : glm::mat4(1)) * Local(node, key);
         return world;
     }
 
@@ -393,21 +412,25 @@ private:
                           ? glm::quat(1, 0, 0, 0)
                           : glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
                                       static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]));
-        for (const tinygltf::AnimationChannel& c : anim_->channels) {
-            if (c.target_node != node || key == kRest) continue;
-            const std::vector<float> out = Floats(anim_->samplers[c.sampler].output);
-            if (c.target_path == "rotation")
-                r = glm::quat(out[key * 4 + 3], out[key * 4], out[key * 4 + 1], out[key * 4 + 2]);
-            else if (c.target_path == "translation")
-                t = glm::vec3(out[key * 3], out[key * 3 + 1], out[key * 3 + 2]);
-        }
+        if (key != kRest && !channels_.empty())
+            for (const tinygltf::AnimationChannel* c : channels_[static_cast<std::size_t>(node)]) {
+                const std::vector<float>& out = outputs_[static_cast<std::size_t>(c->sampler)];
+                if (c->target_path == "rotation")
+                    r = glm::quat(out[key * 4 + 3], out[key * 4], out[key * 4 + 1], out[key * 4 + 2]);
+                else if (c->target_path == "translation")
+                    t = glm::vec3(out[key * 3], out[key * 3 + 1], out[key * 3 + 2]);
+            }
         return glm::translate(glm::mat4(1), t) * glm::mat4_cast(r);
     }
 
     const tinygltf::Model& m_;
     const tinygltf::Animation* anim_ = nullptr;
-    std::map<int, int> parent_;
+    std::vector<int> parent_;  // by node; -1 for a root
+    std::map<std::string, int> index_;
     std::vector<float> times_;
+    std::vector<std::vector<float>> outputs_;                               // by sampler
+    std::vector<std::vector<const tinygltf::AnimationChannel*>> channels_;  // by node
+    mutable std::map<std::size_t, std::vector<glm::mat4>> poses_;           // by key, world matrices by node
 };
 
 /// The clock steps (0 to 15) at which a foot comes down, and its speed while down, in model units per second.
