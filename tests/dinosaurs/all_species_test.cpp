@@ -176,6 +176,22 @@ void ExpectFadesEndBeforeTheFirstCue(const Species& s) {
     }
 }
 
+/// The species' shipped graph, written over the test's content with its transitions replaced: each state is entered
+/// from any other by a graph parameter of the test's own, "Shown", at the state's index plus 1. Discarded when the
+/// graph does not read.
+nlohmann::json ShowEveryState(testing_support::TestEngine& t, const std::string& prefix) {
+    nlohmann::json graph = nlohmann::json::parse(
+        std::ifstream(std::string(VELMORA_CONTENT_DIR) + "/animation/" + prefix + ".json"), nullptr, false);
+    if (graph.is_discarded()) return graph;
+    graph["parameters"]["Shown"] = "int";
+    graph["transitions"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < graph["states"].size(); ++i)
+        graph["transitions"].push_back(
+            {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
+    t.content.Write("animation/" + prefix + ".json", graph.dump());
+    return graph;
+}
+
 /// The most that any tail or neck bone of a species is drawn turned from its rest, against the bone that carries its
 /// chain: its stand-in model and shipped template, each state of its shipped graph played through a cycle, and the
 /// controller's bends on top. With `look`, the player holds the right button and moves the mouse to each corner of
@@ -189,16 +205,9 @@ struct Drawn {
 Drawn MostTurnDrawn(const Species& s, bool look) {
     testing_support::TestEngine t;
     const std::string prefix(s.prefix);
-    nlohmann::json graph = nlohmann::json::parse(
-        std::ifstream(std::string(VELMORA_CONTENT_DIR) + "/animation/" + prefix + ".json"), nullptr, false);
+    const nlohmann::json graph = ShowEveryState(t, prefix);
     if (graph.is_discarded()) return {1e9f, "no graph"};
-    graph["parameters"]["Shown"] = "int";
-    graph["transitions"] = nlohmann::json::array();
     const std::size_t states = graph["states"].size();
-    for (std::size_t i = 0; i < states; ++i)
-        graph["transitions"].push_back(
-            {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
-    t.content.Write("animation/" + prefix + ".json", graph.dump());
 
     engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
     engine::RegisterGraphicsLoaders(e.GetResources());  // the skins
@@ -298,16 +307,9 @@ struct Clearance {
 Clearance ShowcaseClearance(const Species& s) {
     testing_support::TestEngine t;
     const std::string prefix(s.prefix);
-    nlohmann::json graph = nlohmann::json::parse(
-        std::ifstream(std::string(VELMORA_CONTENT_DIR) + "/animation/" + prefix + ".json"), nullptr, false);
+    const nlohmann::json graph = ShowEveryState(t, prefix);
     if (graph.is_discarded()) return {-1e9f, "no graph"};
-    graph["parameters"]["Shown"] = "int";
-    graph["transitions"] = nlohmann::json::array();
     const std::size_t states = graph["states"].size();
-    for (std::size_t i = 0; i < states; ++i)
-        graph["transitions"].push_back(
-            {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
-    t.content.Write("animation/" + prefix + ".json", graph.dump());
 
     engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
     engine::RegisterGraphicsLoaders(e.GetResources());
