@@ -62,7 +62,7 @@ Postures PosturesOf(const Species& s) {
     if (s.quadruped)
         p.eat.neck = longNeck ? -38 : -32, p.eat.head = -28, p.eat.crouch = 0.03f;
     else
-        p.eat.crouch = 0.14f, p.eat.pitch = -24, p.eat.neck = -30, p.eat.head = -25, p.eat.tail = 6;
+        p.eat.crouch = 0.14f, p.eat.pitch = -24, p.eat.neck = -30, p.eat.head = -25, p.eat.tail = -14;
     p.sit = p.stand;
     p.sit.lie = 0.85f, p.sit.pitch = s.quadruped ? 0.0f : 10.0f, p.sit.neck = 5, p.sit.tail = -2;
     p.sleep = p.stand;

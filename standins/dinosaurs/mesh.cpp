@@ -128,13 +128,22 @@ public:
                 Tri(part, a, b, c);
                 Tri(part, b, d, c);
             }
+        // Each cap closes to a point, its skin that of the ring beside it carried on over the cap's own length: a
+        // point of its own for each segment, at the segment's middle of the way round, so that the pattern neither
+        // spins into a star nor runs the whole tube's length across the cap in rings. A cap facing the sky (a spike's
+        // tip, a tail curled up) takes the back's half there and back again round it, as a limb does.
         for (bool end : {false, true}) {
             const std::size_t i = end ? n - 1 : 0;
             const glm::vec3 t = glm::normalize(st[end ? n - 1 : 1].centre - st[end ? n - 2 : 0].centre);
+            const glm::vec3 outward = end ? t : -t;
             const float r = std::min(st[i].across, st[i].up);
-            const std::uint32_t tip =
-                Vert(st[i].centre + t * ((end ? 0.3f : -0.3f) * r), end ? t : -t, {0.5f, v}, st[i].influence);
+            const float length = 0.3f * r;
+            const float capV = end ? v + length * vScale : -length * vScale;
             for (int k = 0; k < segments; ++k) {
+                float round = (mesh_.vertices[first[i] + k].uv.x + mesh_.vertices[first[i] + k + 1].uv.x) * 0.5f;
+                if (outward.y > 0.5f) round = 0.5f - std::abs(round - 0.5f);
+                const std::uint32_t tip =
+                    Vert(st[i].centre + outward * length, outward, {round, capV}, st[i].influence);
                 if (end)
                     Tri(part, first[i] + k, first[i] + k + 1, tip);
                 else

@@ -21,7 +21,8 @@ const std::array kSpecies = {
             .beak = true, .feathers = true, .base = {0.3f, 0.45f, 0.55f}, .belly = {0.85f, 0.85f, 0.8f},
             .pattern = {0.8f, 0.35f, 0.15f}, .voice = 700},
     Species{.prefix = "Dilo", .group = Jumping, .hip = 6, .torso = 3.8f, .neck = 2.8f, .neckRise = 35, .head = 2.2f,
-            .tail = 10, .girth = 1.2f, .limb = 0.19f, .arm = 0.38f, .snout = 0.32f, .crest = 1.8f, .crestRise = 12,
+            .tail = 8, .tailDrop = 12, .girth = 1.2f, .limb = 0.19f, .arm = 0.38f, .snout = 0.32f, .crest = 1.8f,
+            .crestRise = 12,
             .twinCrest = true, .base = {0.5f, 0.55f, 0.25f}, .belly = {0.85f, 0.82f, 0.55f},
             .pattern = {0.7f, 0.25f, 0.1f}, .voice = 430},
 
@@ -88,7 +89,7 @@ const std::array kSpecies = {
             .base = {0.5f, 0.52f, 0.42f}, .belly = {0.8f, 0.8f, 0.7f}, .pattern = {0.35f, 0.38f, 0.3f}, .voice = 70},
 
     Species{.prefix = "Galli", .group = Galli, .hip = 8, .torso = 3.8f, .spineRise = 10, .neck = 4.2f, .neckRise = 50,
-            .head = 1.6f, .headDrop = 10, .tail = 9, .girth = 1.4f, .limb = 0.13f, .arm = 0.45f, .snout = 0.3f,
+            .head = 1.6f, .headDrop = 10, .tail = 7.5f, .tailDrop = 16, .girth = 1.4f, .limb = 0.13f, .arm = 0.45f, .snout = 0.3f,
             .beak = true, .base = {0.62f, 0.55f, 0.4f}, .belly = {0.9f, 0.86f, 0.75f}, .pattern = {0.4f, 0.3f, 0.2f},
             .voice = 480},
 

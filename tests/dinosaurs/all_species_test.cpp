@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dinosaur_fixture.hpp"
+#include "dinosaurs/cameras/showcase_camera.hpp"
 #include "dinosaurs/species/armoured_walkers.hpp"
 #include "dinosaurs/species/comp_walker.hpp"
 #include "dinosaurs/species/dime_walker.hpp"
@@ -22,6 +23,7 @@
 #include "dinosaurs/species/two_stance_walkers.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/graphics/assets.hpp"
+#include "engine/graphics/skinned_mesh_renderer.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace dinosaurs::testing {
@@ -174,6 +176,22 @@ void ExpectFadesEndBeforeTheFirstCue(const Species& s) {
     }
 }
 
+/// The species' shipped graph, written over the test's content with its transitions replaced: each state is entered
+/// from any other by a graph parameter of the test's own, "Shown", at the state's index plus 1. Discarded when the
+/// graph does not read.
+nlohmann::json ShowEveryState(testing_support::TestEngine& t, const std::string& prefix) {
+    nlohmann::json graph = nlohmann::json::parse(
+        std::ifstream(std::string(VELMORA_CONTENT_DIR) + "/animation/" + prefix + ".json"), nullptr, false);
+    if (graph.is_discarded()) return graph;
+    graph["parameters"]["Shown"] = "int";
+    graph["transitions"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < graph["states"].size(); ++i)
+        graph["transitions"].push_back(
+            {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
+    t.content.Write("animation/" + prefix + ".json", graph.dump());
+    return graph;
+}
+
 /// The most that any tail or neck bone of a species is drawn turned from its rest, against the bone that carries its
 /// chain: its stand-in model and shipped template, each state of its shipped graph played through a cycle, and the
 /// controller's bends on top. With `look`, the player holds the right button and moves the mouse to each corner of
@@ -187,16 +205,9 @@ struct Drawn {
 Drawn MostTurnDrawn(const Species& s, bool look) {
     testing_support::TestEngine t;
     const std::string prefix(s.prefix);
-    nlohmann::json graph = nlohmann::json::parse(
-        std::ifstream(std::string(VELMORA_CONTENT_DIR) + "/animation/" + prefix + ".json"), nullptr, false);
+    const nlohmann::json graph = ShowEveryState(t, prefix);
     if (graph.is_discarded()) return {1e9f, "no graph"};
-    graph["parameters"]["Shown"] = "int";
-    graph["transitions"] = nlohmann::json::array();
     const std::size_t states = graph["states"].size();
-    for (std::size_t i = 0; i < states; ++i)
-        graph["transitions"].push_back(
-            {{"from", "*"}, {"to", graph["states"][i]["name"]}, {"when", {{"Shown", "==", i + 1}}}});
-    t.content.Write("animation/" + prefix + ".json", graph.dump());
 
     engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
     engine::RegisterGraphicsLoaders(e.GetResources());  // the skins
@@ -283,6 +294,78 @@ TEST_F(AllSpecies, NoTailOrNeckIsDrawnFarFromItsRestInAnyState) {
             const Drawn d = MostTurnDrawn(*s, look);
             EXPECT_LT(d.most, kMost) << s->prefix << (look ? ", looking about: " : ": ") << d.where;
         }
+}
+
+/// How near the showcase camera comes to a species as drawn: its shipped template followed at the framing and the
+/// default zoom, with no input, in each state of its shipped graph played through a cycle. The distance is to the
+/// nearest of the posed bounds that the renderers cull by, one box per joint's share of the mesh, and is negative
+/// inside one.
+struct Clearance {
+    float least = 1e9f;  ///< metres
+    std::string where;
+};
+Clearance ShowcaseClearance(const Species& s) {
+    testing_support::TestEngine t;
+    const std::string prefix(s.prefix);
+    const nlohmann::json graph = ShowEveryState(t, prefix);
+    if (graph.is_discarded()) return {-1e9f, "no graph"};
+    const std::size_t states = graph["states"].size();
+
+    engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
+    engine::RegisterGraphicsLoaders(e.GetResources());
+    engine::SceneObject* dino = e.InstantiateTemplate("dinosaurs/" + prefix);
+    if (!dino) return {-1e9f, "no template"};
+    dino->GetComponent<SpeciesController>()->AI = false;
+    engine::SceneObject& eye = e.CreateObject("Camera");
+    eye.AddComponent<engine::Camera>();
+    eye.AddComponent<camera_cs>().target = {dino};
+    e.RunFrame(1.0f / 15);  // the framing is read on the first pass of the panel, after the frame has placed the camera
+    auto& anim = *dino->GetComponent<engine::AnimationController>();
+    Clearance clear;
+    for (std::size_t i = 0; i < states; ++i) {
+        anim.SetInteger("Shown", static_cast<int>(i) + 1);
+        const std::string name = graph["states"][i]["name"];
+        for (int step = 0; step < 60; ++step) {
+            const float before = anim.CurrentState().normalizedTime;
+            e.RunFrame(1.0f / 15);
+            if (anim.CurrentState().name != name) continue;
+            const Vector3 at = eye.transform.Position();
+            std::vector<engine::SkinnedMeshRenderer*> drawn;
+            dino->GetComponentsInChildren(drawn);
+            for (const engine::SkinnedMeshRenderer* r : drawn) {
+                if (!r->Deforms()) continue;
+                const std::span<const engine::Matrix4> skin = r->SkinningMatrices();
+                for (const engine::Mesh::JointBounds& j : r->sharedMesh->jointBounds) {
+                    const engine::Matrix4& m = skin[j.joint];
+                    const Vector3 c = m.MultiplyPoint(j.bounds.center), x = j.bounds.extents;
+                    float outside = 0, inside = -1e9f;  // the distance to the box's surface, out or in
+                    for (int row = 0; row < 3; ++row) {
+                        const float half =
+                            std::abs(m.m[row]) * x.x + std::abs(m.m[4 + row]) * x.y + std::abs(m.m[8 + row]) * x.z;
+                        const float past = std::abs(at[row] - c[row]) - half;
+                        outside += std::max(past, 0.0f) * std::max(past, 0.0f);
+                        inside = std::max(inside, past);
+                    }
+                    const float d = inside > 0 ? std::sqrt(outside) : inside;
+                    if (d < clear.least) clear = {d, name + " " + r->Object().name};
+                }
+            }
+            if (before > 1) break;
+        }
+    }
+    return clear;
+}
+
+// The showcase frames each species from behind and above at one distance of its own: the animal as drawn, tail and
+// all, must keep clear of the camera in every state, or the picture is the inside of its tail.
+TEST_F(AllSpecies, TheShowcaseCameraKeepsClearOfEverySpeciesInEveryState) {
+    constexpr float kMargin = 0.3f;  // metres
+    for (const Species* s : {&kRap,   &kTroo,  &kOvi,   &kDilo, &kBary, &kCarn,  &kRex,  &kSpino, &kAnky,
+                             &kKent,  &kSteg,  &kStyra, &kTric, &kIgua, &kOura,  &kPara, &kArge,  &kBrach,
+                             &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet, &kDimo}) {
+        const Clearance c = ShowcaseClearance(*s);
+        EXPECT_GT(c.least, kMargin) << s->prefix << ": " << c.where;
+    }
 }
 
 TEST_F(AllSpecies, EveryFadeEndsBeforeTheFirstCueOfTheStateItEnters) {
