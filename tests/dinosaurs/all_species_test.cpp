@@ -45,6 +45,10 @@ public:
     }
 };
 
+const Species* const kEverySpecies[] = {&kRap,   &kTroo,  &kOvi,   &kDilo, &kBary, &kCarn,  &kRex,  &kSpino, &kAnky,
+                                        &kKent,  &kSteg,  &kStyra, &kTric, &kIgua, &kOura,  &kPara, &kArge,  &kBrach,
+                                        &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet, &kDimo};
+
 /// Every state of a species' shipped graph has its clip in the stand-in model, and every bone its table bends is
 /// there: what the stand-ins write and what the controllers look for must agree. The file is read as it lies.
 void ExpectModelFits(const Species& s) {
@@ -192,6 +196,26 @@ nlohmann::json ShowEveryState(testing_support::TestEngine& t, const std::string&
     return graph;
 }
 
+/// Enters each state of a graph made by `ShowEveryState` in turn and plays it through a cycle, or four seconds of it,
+/// in frames of a fifteenth of a second: `beforeFrame` hears each frame's step in the state, `inState` the state's
+/// name after each frame that ends in it.
+void PlayEveryState(engine::Engine& e, engine::AnimationController& anim, const nlohmann::json& graph,
+                    const std::function<void(int step)>& beforeFrame,
+                    const std::function<void(const std::string& state)>& inState) {
+    for (std::size_t i = 0; i < graph["states"].size(); ++i) {
+        anim.SetInteger("Shown", static_cast<int>(i) + 1);
+        const std::string name = graph["states"][i]["name"];
+        for (int step = 0; step < 60; ++step) {
+            beforeFrame(step);
+            const float before = anim.CurrentState().normalizedTime;
+            e.RunFrame(1.0f / 15);
+            if (anim.CurrentState().name != name) continue;
+            inState(name);
+            if (before > 1) break;
+        }
+    }
+}
+
 /// The most that any tail or neck bone of a species is drawn turned from its rest, against the bone that carries its
 /// chain: its stand-in model and shipped template, each state of its shipped graph played through a cycle, and the
 /// controller's bends on top. With `look`, the player holds the right button and moves the mouse to each corner of
@@ -207,7 +231,6 @@ Drawn MostTurnDrawn(const Species& s, bool look) {
     const std::string prefix(s.prefix);
     const nlohmann::json graph = ShowEveryState(t, prefix);
     if (graph.is_discarded()) return {1e9f, "no graph"};
-    const std::size_t states = graph["states"].size();
 
     engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
     engine::RegisterGraphicsLoaders(e.GetResources());  // the skins
@@ -255,20 +278,16 @@ Drawn MostTurnDrawn(const Species& s, bool look) {
 
     engine::Input& input = e.Get<engine::Input>();
     if (look) input.SetHeldKeys({KeyCode::Mouse1});
-    auto& anim = *dino->GetComponent<engine::AnimationController>();
     Drawn drawn;
-    for (std::size_t i = 0; i < states; ++i) {
-        anim.SetInteger("Shown", static_cast<int>(i) + 1);
-        const std::string name = graph["states"][i]["name"];
-        // A cycle in steps of a fifteenth of a second, or four seconds of it.
-        for (int step = 0; step < 60; ++step) {
+    PlayEveryState(
+        e, *dino->GetComponent<engine::AnimationController>(), graph,
+        [&](int step) {
             if (const int corner = step / 8 % 4; look) {
                 input.SetAxis("Mouse X", corner & 1 ? 1.0f : -1.0f);
                 input.SetAxis("Mouse Y", corner & 2 ? 1.0f : -1.0f);
             }
-            const float before = anim.CurrentState().normalizedTime;
-            e.RunFrame(1.0f / 15);
-            if (anim.CurrentState().name != name) continue;
+        },
+        [&](const std::string& name) {
             for (const Chained& c : chained) {
                 const engine::Quaternion turn = c.bone->Rotation() * c.rest.Inverse();
                 const engine::Quaternion baseTurn = c.base->Rotation() * c.baseRest.Inverse();
@@ -276,9 +295,7 @@ Drawn MostTurnDrawn(const Species& s, bool look) {
                 const float degrees = 2 * std::acos(std::min(1.0f, std::abs(rel.w))) * 180 / 3.14159265f - c.allowed;
                 if (degrees > drawn.most) drawn = {degrees, name + " " + c.bone->Object().name};
             }
-            if (before > 1) break;
-        }
-    }
+        });
     return drawn;
 }
 
@@ -287,9 +304,7 @@ Drawn MostTurnDrawn(const Species& s, bool look) {
 // no species, in no state, draws one further, whether the player looks about or not.
 TEST_F(AllSpecies, NoTailOrNeckIsDrawnFarFromItsRestInAnyState) {
     constexpr float kMost = 60;  // degrees, as the stand-in clips keep to
-    for (const Species* s :
-         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
-          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
+    for (const Species* s : kEverySpecies)
         for (const bool look : {false, true}) {
             const Drawn d = MostTurnDrawn(*s, look);
             EXPECT_LT(d.most, kMost) << s->prefix << (look ? ", looking about: " : ": ") << d.where;
@@ -309,7 +324,6 @@ Clearance ShowcaseClearance(const Species& s) {
     const std::string prefix(s.prefix);
     const nlohmann::json graph = ShowEveryState(t, prefix);
     if (graph.is_discarded()) return {-1e9f, "no graph"};
-    const std::size_t states = graph["states"].size();
 
     engine::Engine& e = StartOnFlatGround(t, {VELMORA_CONTENT_DIR, VELMORA_GENERATED_DIR});
     engine::RegisterGraphicsLoaders(e.GetResources());
@@ -320,15 +334,10 @@ Clearance ShowcaseClearance(const Species& s) {
     eye.AddComponent<engine::Camera>();
     eye.AddComponent<camera_cs>().target = {dino};
     e.RunFrame(1.0f / 15);  // the framing is read on the first pass of the panel, after the frame has placed the camera
-    auto& anim = *dino->GetComponent<engine::AnimationController>();
     Clearance clear;
-    for (std::size_t i = 0; i < states; ++i) {
-        anim.SetInteger("Shown", static_cast<int>(i) + 1);
-        const std::string name = graph["states"][i]["name"];
-        for (int step = 0; step < 60; ++step) {
-            const float before = anim.CurrentState().normalizedTime;
-            e.RunFrame(1.0f / 15);
-            if (anim.CurrentState().name != name) continue;
+    PlayEveryState(
+        e, *dino->GetComponent<engine::AnimationController>(), graph, [](int) {},
+        [&](const std::string& name) {
             const Vector3 at = eye.transform.Position();
             std::vector<engine::SkinnedMeshRenderer*> drawn;
             dino->GetComponentsInChildren(drawn);
@@ -350,9 +359,7 @@ Clearance ShowcaseClearance(const Species& s) {
                     if (d < clear.least) clear = {d, name + " " + r->Object().name};
                 }
             }
-            if (before > 1) break;
-        }
-    }
+        });
     return clear;
 }
 
@@ -360,33 +367,22 @@ Clearance ShowcaseClearance(const Species& s) {
 // all, must keep clear of the camera in every state, or the picture is the inside of its tail.
 TEST_F(AllSpecies, TheShowcaseCameraKeepsClearOfEverySpeciesInEveryState) {
     constexpr float kMargin = 0.3f;  // metres
-    for (const Species* s : {&kRap,   &kTroo,  &kOvi,   &kDilo, &kBary, &kCarn,  &kRex,  &kSpino, &kAnky,
-                             &kKent,  &kSteg,  &kStyra, &kTric, &kIgua, &kOura,  &kPara, &kArge,  &kBrach,
-                             &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet, &kDimo}) {
+    for (const Species* s : kEverySpecies) {
         const Clearance c = ShowcaseClearance(*s);
         EXPECT_GT(c.least, kMargin) << s->prefix << ": " << c.where;
     }
 }
 
 TEST_F(AllSpecies, EveryFadeEndsBeforeTheFirstCueOfTheStateItEnters) {
-    for (const Species* s :
-         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
-          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
-        ExpectFadesEndBeforeTheFirstCue(*s);
+    for (const Species* s : kEverySpecies) ExpectFadesEndBeforeTheFirstCue(*s);
 }
 
 TEST_F(AllSpecies, TheStandInModelsCarryEveryClipAndBone) {
-    for (const Species* s :
-         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
-          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
-        ExpectModelFits(*s);
+    for (const Species* s : kEverySpecies) ExpectModelFits(*s);
 }
 
 TEST_F(AllSpecies, TheShippedGraphsHoldEveryStateAndParameterOfTheTables) {
-    for (const Species* s :
-         {&kRap,  &kTroo, &kOvi,  &kDilo, &kBary,  &kCarn,  &kRex,   &kSpino, &kAnky, &kKent, &kSteg,  &kStyra, &kTric,
-          &kIgua, &kOura, &kPara, &kArge, &kBrach, &kGalli, &kPachy, &kProto, &kComp, &kDime, &kPtera, &kQuet,  &kDimo})
-        ExpectGraphFits(*s);
+    for (const Species* s : kEverySpecies) ExpectGraphFits(*s);
 }
 
 TEST_F(AllSpecies, EveryGraphReadsWholeAndEverySpeciesWalks) {

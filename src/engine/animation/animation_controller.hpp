@@ -93,8 +93,6 @@ public:
     /// stands now (bends included). A joint whose bone is missing keeps the inverse bind matrix alone.
     std::span<const Matrix4> SkinningMatrices();
 
-    /// Every bone's pose local to its parent, by the skeleton's order: this frame's animation and the turns since.
-    std::span<const BonePose> LocalPose() const { return pose_; }
     /// The index of the bone at that object, or -1 when it is none of this controller's bones.
     int BoneIndex(const SceneObject& bone) const;
     /// Turns a bone about its own axes on top of the pose: its rotation becomes rotation * turn, normalised.
